@@ -1,0 +1,15 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace tessaly {
+
+// Base of every exception the program raises on purpose. Its message is exactly what the
+// exception display shows the user.
+class Exception : public std::runtime_error {
+ public:
+  explicit Exception(const std::string& message) : std::runtime_error(message) {}
+};
+
+}  // namespace tessaly
