@@ -1,0 +1,151 @@
+#include "tools/camsim/command_line.h"
+
+#include <cmath>
+#include <ostream>
+#include <random>
+
+#include <CLI/CLI.hpp>
+
+#include "protocol/codecs.h"
+#include "tools/camsim/records_json.h"
+#include "tools/camsim/server.h"
+#include "tools/camsim/simulator.h"
+
+namespace tessaly::camsim {
+namespace {
+
+constexpr const char* kDescription =
+    "Simulated IP cameras on UDP: answers Tessaly's search on port 15500 with one respond\n"
+    "datagram per camera and applies settings sent to port 15600, acknowledging them the way a\n"
+    "camera does. Options can make the cameras misbehave on purpose.";
+
+constexpr const char* kFooter =
+    "Examples:\n"
+    "  tessaly-camsim --cameras 5 --verbose\n"
+    "  tessaly-camsim --records cams.json --state now.json\n"
+    "  tessaly-camsim --bind 127.0.0.1 --search-port 0 --settings-port 0 --lifetime 30\n"
+    "Once both ports are open it prints: camsim ready search=PORT settings=PORT";
+
+std::string CheckMac(const std::string& text) {
+  return ParseMacText(text) ? "" : "expected a MAC address like 02-54-53-00-00-01";
+}
+
+std::string CheckAddress(const std::string& text) {
+  return ParseDottedAddress(text) ? "" : "expected a dotted IPv4 address like 127.0.0.1";
+}
+
+}  // namespace
+
+int RunCamsim(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  CLI::App app{kDescription, "tessaly-camsim"};
+  app.footer(kFooter);
+
+  std::size_t camera_count = 3;
+  std::string records_path;
+  std::string state_path;
+  std::string interface_name;
+  std::string bind_text = "0.0.0.0";
+  std::uint16_t search_port = kSearchPort;
+  std::uint16_t settings_port = kSettingsPort;
+  Faults faults;
+  std::string ack_mac_text;
+  std::size_t respond_size = kRecordSize;
+  bool verbose = false;
+  double lifetime_s = 0;
+  std::uint64_t seed = 0;
+  constexpr std::uint32_t kMostDelay = 3'600'000;
+
+  auto* cameras_option =
+      app.add_option("--cameras", camera_count, "Generate N cameras (default 3)")
+          ->check(CLI::Range(0, 10000));
+  app.add_option("--records", records_path, "Load the cameras from this JSON file")
+      ->excludes(cameras_option);
+  app.add_option("--state", state_path,
+                 "Write the cameras (with passwords) as JSON to this file at start and after "
+                 "every change");
+  app.add_option("--interface", interface_name, "Listen and answer only on this interface");
+  app.add_option("--bind", bind_text, "Local address of both sockets (default 0.0.0.0)")
+      ->check(CheckAddress, "ADDR");
+  auto* search_option = app.add_option("--search-port", search_port,
+                                       "Search port (default 15500; 0 picks a free one)");
+  auto* settings_option = app.add_option("--settings-port", settings_port,
+                                         "Settings port (default 15600; 0 picks a free one)");
+  search_option->check(CLI::Range(0, 65535));
+  settings_option->check(CLI::Range(0, 65535));
+  app.add_flag("--no-ack", faults.no_ack, "Apply settings but never acknowledge");
+  app.add_option("--ack-mac", ack_mac_text, "Acknowledge with this MAC address instead")
+      ->check(CheckMac, "MAC");
+  app.add_flag("--split-ack", faults.split_ack, "Send the ack as 16 bytes, then 6 bytes");
+  app.add_option("--ack-delay", faults.ack_delay_ms, "Delay every ack by MS milliseconds")
+      ->check(CLI::Range(std::uint32_t{0}, kMostDelay));
+  app.add_option("--answer-jitter", faults.answer_jitter_ms,
+                 "Delay each respond datagram at random by up to MS milliseconds")
+      ->check(CLI::Range(std::uint32_t{0}, kMostDelay));
+  app.add_flag("--duplicate-answers", faults.duplicate_answers, "Send every respond datagram twice");
+  auto* respond_size_option =
+      app.add_option("--respond-size", respond_size,
+                     "Cut respond datagrams to N bytes, or pad them (with 0xA5 bytes) to N")
+          ->check(CLI::Range(std::size_t{0}, kMaxDatagramSize));
+  app.add_option("--junk", faults.junk_count,
+                 "Send N datagrams of random length (0-65507) and content among the answers "
+                 "to every search")
+      ->check(CLI::Range(0, 10000));
+  app.add_option("--junk-interval", faults.junk_interval_ms,
+                 "Send the junk datagrams MS milliseconds apart")
+      ->check(CLI::Range(std::uint32_t{0}, kMostDelay));
+  app.add_flag("-v,--verbose", verbose,
+               "Log every datagram received and sent on standard error (passwords masked)");
+  auto* lifetime_option =
+      app.add_option("--lifetime", lifetime_s, "Stop by itself after S seconds")
+          ->check(CLI::Range(0.001, 4'000'000.0));
+  auto* seed_option =
+      app.add_option("--seed", seed, "Seed of the jitter and junk randomness (default: random)");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return app.exit(error, out, err);
+  }
+  if (!ack_mac_text.empty()) faults.ack_mac = ParseMacText(ack_mac_text);
+  if (*respond_size_option) faults.respond_size = respond_size;
+  if (!*seed_option) seed = std::random_device{}();
+
+  try {
+    std::vector<SimulatedCamera> cameras =
+        records_path.empty() ? GenerateCameras(camera_count) : LoadCamerasFile(records_path);
+    std::ostream* log = verbose ? &err : nullptr;
+    if (log) {
+      for (const SimulatedCamera& camera : cameras) {
+        *log << "camera " << FormatMacAddress(camera.mac_address()) << " \""
+             << camera.record.camera_description() << "\"\n";
+      }
+    }
+    Simulator simulator(std::move(cameras), faults, seed, log);
+
+    ServerOptions options;
+    options.bind_address = *ParseDottedAddress(bind_text);
+    options.interface_name = interface_name;
+    options.search_port = search_port;
+    options.settings_port = settings_port;
+    if (*lifetime_option) {
+      options.lifetime_ms = static_cast<std::uint32_t>(std::llround(lifetime_s * 1000.0));
+    }
+    options.state_path = state_path;
+    options.log = log;
+    options.errors = &err;
+
+    Server server(simulator, options);
+    server.CatchStopSignals();
+    if (!state_path.empty()) SaveCamerasFile(state_path, simulator.cameras());
+    out << "camsim ready search=" << server.search_port()
+        << " settings=" << server.settings_port() << std::endl;
+    server.Run();
+    if (log) *log << "camsim stopped\n";
+    return 0;
+  } catch (const Exception& error) {
+    err << "tessaly-camsim: " << error.what() << '\n';
+    return 1;
+  }
+}
+
+}  // namespace tessaly::camsim
