@@ -39,8 +39,12 @@ constexpr std::uint8_t kOptionFlagCycle[] = {0x00, 0x01, 0x02, 0x10, 0x40, 0x80,
 
 SimulatedCamera GenerateCamera(std::size_t index) {
   const std::size_t n = index + 1;
-  const MacAddress mac{0x02, 0x54, 0x53, static_cast<std::uint8_t>(n >> 16),
-                       static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
+  const MacAddress mac{0x02,
+                       0x54,
+                       0x53,
+                       static_cast<std::uint8_t>(n >> 16),
+                       static_cast<std::uint8_t>(n >> 8),
+                       static_cast<std::uint8_t>(n)};
   SimulatedCamera camera{BlankRecord(mac), {}};
   CameraRecord& r = camera.record;
 
@@ -55,9 +59,9 @@ SimulatedCamera GenerateCamera(std::size_t index) {
   PutAddress(r, record::kSubnetMask, {255, 255, 255, 0});
   PutAddress(r, record::kDnsServer, {192, 0, 2, 53});
   PutAddress(r, record::kSmtpIpAddress, {192, 0, 2, 25});
-  PutAddress(r, record::kUsedIpAddress,
-             network_type == 0 ? Ipv4Address{192, 168, subnet, host}
-                               : Ipv4Address{198, 51, 100, host});
+  PutAddress(
+      r, record::kUsedIpAddress,
+      network_type == 0 ? Ipv4Address{192, 168, subnet, host} : Ipv4Address{198, 51, 100, host});
 
   PutText(r, record::kAdslUserName, Numbered("adsl%zu", n));
   PutText(r, record::kSmtpDomain, "mail.example.net");

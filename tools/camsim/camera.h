@@ -40,7 +40,9 @@ std::string SlotText(std::span<const std::uint8_t> slot);
 // Clears the slot and stores text in it. Texts longer than the slot's room (width - 1) are cut;
 // callers that must refuse them check SlotRoom first.
 void StoreSlotText(std::span<std::uint8_t> slot, std::string_view text);
-inline std::size_t SlotRoom(const FieldSpec& field) { return field.width - 1; }
+inline std::size_t SlotRoom(const FieldSpec& field) {
+  return field.width - 1;
+}
 
 // Takes a parameter datagram the way the camera does: a text or password whose length byte is the
 // keep marker stays as it was; every other field takes the sent value. The caller has already

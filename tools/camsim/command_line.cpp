@@ -1,10 +1,9 @@
 #include "tools/camsim/command_line.h"
 
+#include <CLI/CLI.hpp>
 #include <cmath>
 #include <ostream>
 #include <random>
-
-#include <CLI/CLI.hpp>
 
 #include "protocol/codecs.h"
 #include "tools/camsim/records_json.h"
@@ -55,9 +54,8 @@ int RunCamsim(int argc, const char* const* argv, std::ostream& out, std::ostream
   std::uint64_t seed = 0;
   constexpr std::uint32_t kMostDelay = 3'600'000;
 
-  auto* cameras_option =
-      app.add_option("--cameras", camera_count, "Generate N cameras (default 3)")
-          ->check(CLI::Range(0, 10000));
+  auto* cameras_option = app.add_option("--cameras", camera_count, "Generate N cameras (default 3)")
+                             ->check(CLI::Range(0, 10000));
   app.add_option("--records", records_path, "Load the cameras from this JSON file")
       ->excludes(cameras_option);
   app.add_option("--state", state_path,
@@ -81,7 +79,8 @@ int RunCamsim(int argc, const char* const* argv, std::ostream& out, std::ostream
   app.add_option("--answer-jitter", faults.answer_jitter_ms,
                  "Delay each respond datagram at random by up to MS milliseconds")
       ->check(CLI::Range(std::uint32_t{0}, kMostDelay));
-  app.add_flag("--duplicate-answers", faults.duplicate_answers, "Send every respond datagram twice");
+  app.add_flag("--duplicate-answers", faults.duplicate_answers,
+               "Send every respond datagram twice");
   auto* respond_size_option =
       app.add_option("--respond-size", respond_size,
                      "Cut respond datagrams to N bytes, or pad them (with 0xA5 bytes) to N")
@@ -95,16 +94,16 @@ int RunCamsim(int argc, const char* const* argv, std::ostream& out, std::ostream
       ->check(CLI::Range(std::uint32_t{0}, kMostDelay));
   app.add_flag("-v,--verbose", verbose,
                "Log every datagram received and sent on standard error (passwords masked)");
-  auto* lifetime_option =
-      app.add_option("--lifetime", lifetime_s, "Stop by itself after S seconds")
-          ->check(CLI::Range(0.001, 4'000'000.0));
+  auto* lifetime_option = app.add_option("--lifetime", lifetime_s, "Stop by itself after S seconds")
+                              ->check(CLI::Range(0.001, 4'000'000.0));
   auto* seed_option =
       app.add_option("--seed", seed, "Seed of the jitter and junk randomness (default: random)");
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    return app.exit(error, out, err);
+    // --help ends here with 0; every refusal gets one status, whatever CLI11 numbers it.
+    return app.exit(error, out, err) == 0 ? 0 : 2;
   }
   if (!ack_mac_text.empty()) faults.ack_mac = ParseMacText(ack_mac_text);
   if (*respond_size_option) faults.respond_size = respond_size;
@@ -137,8 +136,8 @@ int RunCamsim(int argc, const char* const* argv, std::ostream& out, std::ostream
     Server server(simulator, options);
     server.CatchStopSignals();
     if (!state_path.empty()) SaveCamerasFile(state_path, simulator.cameras());
-    out << "camsim ready search=" << server.search_port()
-        << " settings=" << server.settings_port() << std::endl;
+    out << "camsim ready search=" << server.search_port() << " settings=" << server.settings_port()
+        << std::endl;
     server.Run();
     if (log) *log << "camsim stopped\n";
     return 0;

@@ -4,9 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "protocol/codecs.h"
 
@@ -60,8 +59,8 @@ std::optional<std::string> JsonTextToBytes(std::string_view utf8) {
 
 std::uint8_t ReadByte(const Json& value, const std::string& where, unsigned most = 255) {
   if (!value.is_number_unsigned() || value.get<std::uint64_t>() > most) {
-    Fail(where, "expected a whole number from 0 to " + std::to_string(most) + ", got " +
-                    Shown(value));
+    Fail(where,
+         "expected a whole number from 0 to " + std::to_string(most) + ", got " + Shown(value));
   }
   return static_cast<std::uint8_t>(value.get<std::uint64_t>());
 }
@@ -121,8 +120,8 @@ std::uint8_t ReadFlags(const Json& value, const std::string& where, const FieldS
                               .user_password = c[4]});
   }
   if (!value.is_number()) {
-    Fail(where, "expected a flag byte (0 to 255) or an object of named settings, got " +
-                    Shown(value));
+    Fail(where,
+         "expected a flag byte (0 to 255) or an object of named settings, got " + Shown(value));
   }
   return ReadByte(value, where);
 }
@@ -141,8 +140,9 @@ void ReadField(SimulatedCamera& camera, const FieldSpec& field, const Json& valu
       bytes[0] = ReadFlags(value, where, field);
       break;
     case FieldKind::kIpv4: {
-      const auto address =
-          value.is_string() ? ParseDottedAddress(value.get_ref<const std::string&>()) : std::nullopt;
+      const auto address = value.is_string()
+                               ? ParseDottedAddress(value.get_ref<const std::string&>())
+                               : std::nullopt;
       if (!address) Fail(where, "expected a dotted IPv4 address, got " + Shown(value));
       std::copy(address->begin(), address->end(), bytes.begin());
       break;
@@ -160,9 +160,8 @@ SimulatedCamera ReadCamera(const Json& object, const std::string& where) {
   if (!object.is_object()) Fail(where, "expected an object, got " + Shown(object));
   const auto mac_item = object.find("mac_address");
   if (mac_item == object.end()) Fail(where + ".mac_address", "missing");
-  const auto mac = mac_item->is_string()
-                       ? ParseMacText(mac_item->get_ref<const std::string&>())
-                       : std::nullopt;
+  const auto mac =
+      mac_item->is_string() ? ParseMacText(mac_item->get_ref<const std::string&>()) : std::nullopt;
   if (!mac) {
     Fail(where + ".mac_address",
          "expected six hexadecimal pairs like 02-54-53-00-00-01, got " + Shown(*mac_item));
@@ -177,7 +176,8 @@ SimulatedCamera ReadCamera(const Json& object, const std::string& where) {
       for (const auto& [name, text] : value.items()) {
         const auto* found = std::find_if(parameter::kPasswords.begin(), parameter::kPasswords.end(),
                                          [&](const FieldSpec& f) { return f.name == name; });
-        if (found == parameter::kPasswords.end()) Fail(field_where + "." + name, "unknown password");
+        if (found == parameter::kPasswords.end())
+          Fail(field_where + "." + name, "unknown password");
         camera.passwords[static_cast<std::size_t>(found - parameter::kPasswords.begin())] =
             ReadBytesText(text, field_where + "." + name, SlotRoom(*found));
       }

@@ -8,7 +8,9 @@
 
 namespace tessaly::camsim {
 
-const char* PortName(Port port) { return port == Port::kSearch ? "search" : "settings"; }
+const char* PortName(Port port) {
+  return port == Port::kSearch ? "search" : "settings";
+}
 
 std::ostream& operator<<(std::ostream& out, const Peer& peer) {
   return out << FormatIpAddress(peer.address) << ':' << peer.port;
@@ -55,8 +57,9 @@ Reaction Simulator::AnswerSearch(const Peer& from) {
 
 Reaction Simulator::ApplySettings(const ParameterDatagram& datagram, const Peer& from) {
   const MacAddress target = datagram.mac_address();
-  const auto camera = std::find_if(cameras_.begin(), cameras_.end(),
-                                   [&](const SimulatedCamera& c) { return c.mac_address() == target; });
+  const auto camera = std::find_if(cameras_.begin(), cameras_.end(), [&](const SimulatedCamera& c) {
+    return c.mac_address() == target;
+  });
   if (camera == cameras_.end()) {
     if (log_ != nullptr) {
       *log_ << "ignored parameter datagram from " << from << " for " << FormatMacAddress(target)
@@ -77,7 +80,8 @@ Reaction Simulator::ApplySettings(const ParameterDatagram& datagram, const Peer&
         {Port::kSettings, from, {ack.begin(), magic_end}, faults_.ack_delay_ms});
     reaction.sends.push_back({Port::kSettings, from, {magic_end, ack.end()}, faults_.ack_delay_ms});
   } else {
-    reaction.sends.push_back({Port::kSettings, from, {ack.begin(), ack.end()}, faults_.ack_delay_ms});
+    reaction.sends.push_back(
+        {Port::kSettings, from, {ack.begin(), ack.end()}, faults_.ack_delay_ms});
   }
   return reaction;
 }
@@ -128,15 +132,14 @@ std::string DescribeDatagram(std::span<const std::uint8_t> datagram) {
     out << "search (" << size << " bytes)";
   } else if (const auto record = CameraRecord::FromDatagram(datagram)) {
     out << "respond (" << size << " bytes) mac_address=" << FormatMacAddress(record->mac_address())
-        << " camera_description=\"" << record->camera_description() << "\" ip_address="
-        << FormatIpAddress(record->Address(record::kIpAddress));
+        << " camera_description=\"" << record->camera_description()
+        << "\" ip_address=" << FormatIpAddress(record->Address(record::kIpAddress));
   } else if (const auto parameters = ParameterDatagram::FromDatagram(datagram)) {
     out << "parameter (" << size << " bytes) " << *parameters;
   } else if (StartsWith(datagram, kAckMagic)) {
     out << "ack (" << size << " bytes)";
     if (size >= kAckLength) {
-      out << " mac_address="
-          << FormatMacAddress(datagram.subspan(kAckMagic.size()).first<6>());
+      out << " mac_address=" << FormatMacAddress(datagram.subspan(kAckMagic.size()).first<6>());
     }
   } else {
     out << "unrecognised (" << size << " bytes)";

@@ -34,15 +34,15 @@ std::ostream& operator<<(std::ostream& out, const Peer& peer);
 
 // Misbehaviour on request. The defaults make a well-behaved camera.
 struct Faults {
-  bool no_ack = false;                      // apply the settings, never acknowledge
-  std::optional<MacAddress> ack_mac;        // acknowledge with this MAC instead of the camera's
-  bool split_ack = false;                   // the 16 magic bytes, then the 6 MAC bytes
+  bool no_ack = false;                  // apply the settings, never acknowledge
+  std::optional<MacAddress> ack_mac{};  // acknowledge with this MAC instead of the camera's
+  bool split_ack = false;               // the 16 magic bytes, then the 6 MAC bytes
   std::uint32_t ack_delay_ms = 0;
-  std::uint32_t answer_jitter_ms = 0;       // each respond datagram delayed at random up to this
-  bool duplicate_answers = false;           // every respond datagram sent twice
-  std::optional<std::size_t> respond_size;  // respond datagrams cut or padded to this length
-  std::uint32_t junk_count = 0;             // random datagrams sent among the answers to a search
-  std::uint32_t junk_interval_ms = 0;       // the k-th junk datagram goes out after k intervals
+  std::uint32_t answer_jitter_ms = 0;         // each respond datagram delayed at random up to this
+  bool duplicate_answers = false;             // every respond datagram sent twice
+  std::optional<std::size_t> respond_size{};  // respond datagrams cut or padded to this length
+  std::uint32_t junk_count = 0;               // random datagrams sent among the answers to a search
+  std::uint32_t junk_interval_ms = 0;         // the k-th junk datagram goes out after k intervals
 };
 
 struct Outgoing {

@@ -27,7 +27,9 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 // The one place that reads errno.
-std::string LastSystemError() { return std::strerror(errno); }
+std::string LastSystemError() {
+  return std::strerror(errno);
+}
 
 [[noreturn]] void ThrowSystemError(const std::string& what) {
   throw ServerError(what + ": " + LastSystemError());
@@ -224,8 +226,12 @@ Server::~Server() {
   }
 }
 
-std::uint16_t Server::search_port() const { return impl_->search_port; }
-std::uint16_t Server::settings_port() const { return impl_->settings_port; }
+std::uint16_t Server::search_port() const {
+  return impl_->search_port;
+}
+std::uint16_t Server::settings_port() const {
+  return impl_->settings_port;
+}
 
 void Server::Stop() {
   const char byte = 'x';
