@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessaly {
+
+// A private-profile (INI) file as the program reads its configuration: section lines in square
+// brackets, then "key=value" lines. Section and key names are compared without regard to ASCII
+// case; names and values are trimmed of spaces and tabs; a value in a pair of double quotes loses
+// them. The first section of a name is the one read, and the first key of a name within it.
+// Lines starting with ';' or '#', lines without '=' and keys before any section are ignored.
+// Read-only: nothing is ever written back.
+class Profile {
+ public:
+  // Files larger than this are read only up to it; a configuration file is a few lines.
+  static constexpr std::size_t kMaxFileSize = 1 << 20;
+
+  Profile() = default;
+
+  static Profile Parse(std::string_view text);
+  // A missing or unreadable file gives an empty profile: every read gives its default.
+  static Profile Load(const std::string& path);
+
+  std::optional<std::string> ReadString(std::string_view section, std::string_view key) const;
+
+  // The value read as a decimal integer: optional sign, then the leading digits; whatever
+  // follows them is ignored ("7 s" reads 7). Beyond the range of int it saturates. A missing
+  // section or key, or a value that does not start with a number, gives default_value.
+  int ReadInt(std::string_view section, std::string_view key, int default_value) const;
+
+ private:
+  struct Entry {
+    std::string key;
+    std::string value;
+  };
+  struct Section {
+    std::string name;
+    std::vector<Entry> entries;
+  };
+
+  std::vector<Section> sections_;
+};
+
+// The leading decimal integer of text (after spaces and tabs, with an optional sign), saturated
+// to the range of int; nothing when no digit follows.
+std::optional<int> ParseLeadingInteger(std::string_view text);
+
+}  // namespace tessaly
