@@ -56,7 +56,7 @@ class FakeSocketStack : public TSocketStack {
     const auto datagram = incoming.front();
     incoming.pop_front();
     const auto size = static_cast<std::int32_t>(datagram.size());
-    std::memcpy(buffer, datagram.data(), static_cast<std::size_t>(std::min(size, capacity)));
+    std::copy_n(datagram.begin(), std::min(size, capacity), static_cast<std::uint8_t*>(buffer));
     sender_address = "192.168.1.50";
     sender_port = 15500;
     return size > capacity ? Fail(10040) : size;
