@@ -1,0 +1,67 @@
+#include "protocol/camera_search.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "protocol/exchange_common.h"
+
+namespace tessaly {
+
+std::span<const CameraRecord> CameraTable::Listed() const {
+  const std::int32_t listed = std::clamp(count, std::int32_t{0}, kCameraTableCapacity);
+  return std::span<const CameraRecord>(records).first(static_cast<std::size_t>(listed));
+}
+
+const CameraRecord* CameraTable::At(std::int32_t index) const {
+  const auto listed = Listed();
+  if (index < 0 || static_cast<std::size_t>(index) >= listed.size()) return nullptr;
+  return &listed[static_cast<std::size_t>(index)];
+}
+
+SearchSummary SearchCameras(UdpEndpoint& endpoint, Clock& clock, std::int32_t search_timeout_s,
+                            CameraTable& table) {
+  SearchSummary summary;
+  PrepareBroadcast(endpoint, kSearchPort);
+  summary.discarded_before_send = endpoint.DiscardPendingDatagrams(kMaxStaleDatagrams);
+  const auto search = SearchDatagram();
+  endpoint.SendDatagram(search.data(), static_cast<std::int32_t>(search.size()));
+
+  table.count = 0;
+  const auto limit_ms = static_cast<std::uint32_t>(WaitLimitMs(search_timeout_s));
+  const std::uint32_t start = clock.TickCount();
+  std::array<std::uint8_t, kSearchBufferSize> buffer{};
+  for (;;) {
+    const ReceivedBytes received = ReceiveWhatFits(
+        endpoint, buffer.data(), static_cast<std::int32_t>(buffer.size()), kSearchReceiveWaitMs);
+    if (received.truncated) ++summary.truncated;
+    if (received.length > 0) {
+      const auto datagram =
+          std::span<const std::uint8_t>(buffer).first(static_cast<std::size_t>(received.length));
+      if (const auto record = CameraRecord::FromDatagram(datagram)) {
+        if (table.count < kCameraTableCapacity) {
+          table.records[static_cast<std::size_t>(table.count)] = *record;
+          ++table.count;
+          ++summary.accepted;
+        } else {
+          ++summary.dropped_table_full;
+        }
+      } else {
+        ++summary.ignored;
+      }
+    }
+    // Unsigned difference: a wrap of the tick counter does no harm.
+    summary.elapsed_ms = clock.TickCount() - start;
+    if (summary.elapsed_ms > limit_ms) break;
+    if (received.length == 0) clock.Sleep(kSearchIdlePauseMs);
+  }
+  return summary;
+}
+
+std::ostream& operator<<(std::ostream& out, const SearchSummary& summary) {
+  return out << "search: " << summary.accepted << " accepted, " << summary.dropped_table_full
+             << " dropped (table full), " << summary.ignored << " ignored, " << summary.truncated
+             << " truncated, " << summary.discarded_before_send << " stale discarded, "
+             << summary.elapsed_ms << " ms";
+}
+
+}  // namespace tessaly

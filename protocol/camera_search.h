@@ -1,0 +1,61 @@
+#pragma once
+
+// Find: broadcast the search datagram and gather every respond datagram that arrives within the
+// search time-out into the camera table.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <span>
+
+#include "platform/clock.h"
+#include "protocol/datagrams.h"
+#include "transport/udp_endpoint.h"
+
+namespace tessaly {
+
+inline constexpr std::int32_t kCameraTableCapacity = 64;
+// One receive takes at most twice a record; a longer datagram counts as its first bytes.
+inline constexpr std::size_t kSearchBufferSize = 2 * kRecordSize;
+inline constexpr std::int32_t kSearchReceiveWaitMs = 500;
+// Pause after a receive that brought nothing.
+inline constexpr std::uint32_t kSearchIdlePauseMs = 50;
+
+// The cameras of the last search. Row i of the camera list is records[i]. Slots from count up keep
+// whatever an earlier search left there and are never listed.
+struct CameraTable {
+  std::array<CameraRecord, kCameraTableCapacity> records{};
+  std::int32_t count = 0;
+
+  // The records of the last search, in order of arrival.
+  std::span<const CameraRecord> Listed() const;
+  // The record of list row index, or nullptr when the last search has no such row.
+  const CameraRecord* At(std::int32_t index) const;
+};
+
+// What happened during one search, for logs and the command-line tool.
+struct SearchSummary {
+  int discarded_before_send = 0;  // stale datagrams dropped before the search went out
+  int accepted = 0;               // respond datagrams stored in the table
+  int dropped_table_full = 0;     // respond datagrams that came after the 64th
+  int ignored = 0;                // datagrams that were not respond datagrams
+  int truncated = 0;              // datagrams longer than the receive buffer
+  std::uint32_t elapsed_ms = 0;   // listening time
+
+  friend bool operator==(const SearchSummary&, const SearchSummary&) = default;
+};
+
+// Prepares the endpoint (Active, BroadcastEnabled, Host "255.255.255.255", Port 15500), drops
+// datagrams already waiting, sends the 18-byte search datagram and listens for the full
+// search_timeout_s seconds (negative acts as 0), at most about 550 ms more. Every respond datagram
+// becomes a record of its own, in order of arrival; answers after the 64th are dropped and the
+// table stays as it is. Answers are read back to back; the loop pauses 50 ms only after a receive
+// that brought nothing. A socket error other than an oversized datagram ends the search by
+// propagating, with table.count holding the records accepted so far.
+SearchSummary SearchCameras(UdpEndpoint& endpoint, Clock& clock, std::int32_t search_timeout_s,
+                            CameraTable& table);
+
+std::ostream& operator<<(std::ostream& out, const SearchSummary& summary);
+
+}  // namespace tessaly

@@ -1,0 +1,75 @@
+#include "protocol/settings_write.h"
+
+#include <algorithm>
+#include <array>
+#include <ostream>
+
+#include "protocol/exchange_common.h"
+
+namespace tessaly {
+
+SettingsWriteOutcome WriteSettings(UdpEndpoint& endpoint, Clock& clock,
+                                   std::int32_t save_timeout_s,
+                                   const ParameterDatagram& datagram) {
+  SettingsWriteOutcome outcome;
+  PrepareBroadcast(endpoint, kSettingsPort);
+  // A late search answer or another camera's ack still queued would otherwise be judged as the
+  // reply to this write.
+  outcome.discarded_before_send = endpoint.DiscardPendingDatagrams(kMaxStaleDatagrams);
+  endpoint.SendDatagram(datagram.bytes().data(),
+                        static_cast<std::int32_t>(datagram.bytes().size()));
+  outcome.expected = MakeAck(datagram.mac_address());
+
+  std::array<std::uint8_t, kAckBufferSize> buffer{};
+  constexpr auto kBufferSize = static_cast<std::int32_t>(kAckBufferSize);
+  constexpr auto kAckSize = static_cast<std::int32_t>(kAckLength);
+  const std::int32_t limit_ms = WaitLimitMs(save_timeout_s);
+  const std::uint32_t start = clock.TickCount();
+  do {
+    const ReceivedBytes received =
+        ReceiveWhatFits(endpoint, buffer.data() + outcome.received_count,
+                        kBufferSize - outcome.received_count, kAckReceiveWaitMs);
+    ++outcome.receives;
+    outcome.truncated = outcome.truncated || received.truncated;
+    outcome.received_count += received.length;
+    outcome.elapsed_ms = clock.TickCount() - start;
+    // The elapsed time is compared as a signed number; the capped limit keeps that sound.
+  } while (static_cast<std::int32_t>(outcome.elapsed_ms) <= limit_ms &&
+           outcome.received_count < kAckSize);
+
+  std::copy_n(buffer.begin(), kAckLength, outcome.received.begin());
+  outcome.acknowledged = outcome.received == outcome.expected;
+  return outcome;
+}
+
+namespace {
+
+void PrintBytes(std::ostream& out, const AckDatagram& bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i > 0) out << ' ';
+    out << kHex[bytes[i] >> 4] << kHex[bytes[i] & 0xF];
+  }
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const SettingsWriteOutcome& outcome) {
+  out << "settings write " << (outcome.acknowledged ? "acknowledged" : "not acknowledged")
+      << " after " << outcome.elapsed_ms << " ms: " << outcome.received_count << " bytes in "
+      << outcome.receives << " receives";
+  if (outcome.truncated) out << " (truncated)";
+  if (outcome.discarded_before_send > 0) {
+    out << ", " << outcome.discarded_before_send << " stale discarded";
+  }
+  if (!outcome.acknowledged) {
+    out << "; expected [";
+    PrintBytes(out, outcome.expected);
+    out << "] received [";
+    PrintBytes(out, outcome.received);
+    out << ']';
+  }
+  return out;
+}
+
+}  // namespace tessaly
