@@ -1,0 +1,84 @@
+#include "app/config.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/profile.h"
+
+namespace tessaly {
+namespace {
+
+std::optional<std::string> Variable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+bool EndsWithExe(std::string_view path) {
+  if (path.size() < 4) return false;
+  const std::string_view tail = path.substr(path.size() - 4);
+  return tail[0] == '.' && (tail[1] == 'e' || tail[1] == 'E') && (tail[2] == 'x' || tail[2] == 'X') &&
+         (tail[3] == 'e' || tail[3] == 'E');
+}
+
+int ReadTimeout(const Profile& profile, std::string_view key, int default_value) {
+  return std::clamp(profile.ReadInt(kConfigSection, key, default_value), 0, kMaxTimeout);
+}
+
+}  // namespace
+
+ConfigEnvironment ConfigEnvironment::FromProcess() {
+  return ConfigEnvironment{Variable("XDG_CONFIG_HOME"), Variable("HOME")};
+}
+
+std::string ConfigFileBesideExecutable(std::string_view executable_path) {
+  std::string path(executable_path);
+  if (EndsWithExe(path)) {
+    path.replace(path.size() - 3, 3, "ini");
+  } else {
+    path += ".ini";
+  }
+  return path;
+}
+
+std::string UserConfigFile(const ConfigEnvironment& environment) {
+  std::filesystem::path folder;
+  // Relative values are to be ignored, as if unset.
+  if (environment.xdg_config_home && std::filesystem::path(*environment.xdg_config_home).is_absolute()) {
+    folder = *environment.xdg_config_home;
+  } else if (environment.home && !environment.home->empty()) {
+    folder = std::filesystem::path(*environment.home) / ".config";
+  } else {
+    return {};
+  }
+  return (folder / "tessaly" / "tessaly.ini").string();
+}
+
+std::string FindConfigFile(const std::optional<std::string>& executable_path,
+                           const ConfigEnvironment& environment) {
+  if (executable_path && !executable_path->empty()) {
+    std::string beside = ConfigFileBesideExecutable(*executable_path);
+    std::error_code error;
+    if (std::filesystem::is_regular_file(beside, error)) return beside;
+  }
+  return UserConfigFile(environment);
+}
+
+Configuration ReadConfiguration(const std::string& path) {
+  Configuration config;
+  config.path = path;
+  if (path.empty()) return config;
+  const Profile profile = Profile::Load(path);
+  config.search_timeout = ReadTimeout(profile, "search_timeout", kDefaultSearchTimeout);
+  config.save_timeout = ReadTimeout(profile, "save_timeout", kDefaultSaveTimeout);
+  config.adapter = profile.ReadString(kConfigSection, "adapter").value_or("");
+  return config;
+}
+
+Configuration LoadConfiguration(const std::optional<std::string>& executable_path,
+                                const ConfigEnvironment& environment) {
+  return ReadConfiguration(FindConfigFile(executable_path, environment));
+}
+
+}  // namespace tessaly

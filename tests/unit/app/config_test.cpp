@@ -1,0 +1,107 @@
+#include "app/config.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace tessaly {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ConfigPath, BesideTheExecutable) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/opt/tessaly/bin/tessaly", "/opt/tessaly/bin/tessaly.ini"},
+      {"/opt/cam/tool.exe", "/opt/cam/tool.ini"},
+      {"/opt/cam/TOOL.EXE", "/opt/cam/TOOL.ini"},
+      {"/opt/cam/tool.ExE", "/opt/cam/tool.ini"},
+      {"/opt/cam/tool.bin", "/opt/cam/tool.bin.ini"},
+      {"/opt/cam/exe", "/opt/cam/exe.ini"},
+      {"/opt/cam/.exe", "/opt/cam/.ini"},
+  };
+  for (const auto& [executable, expected] : cases) {
+    EXPECT_EQ(ConfigFileBesideExecutable(executable), expected) << executable;
+  }
+}
+
+TEST(ConfigPath, UserFolder) {
+  EXPECT_EQ(UserConfigFile({"/xdg", "/home/u"}), "/xdg/tessaly/tessaly.ini");
+  EXPECT_EQ(UserConfigFile({std::nullopt, "/home/u"}), "/home/u/.config/tessaly/tessaly.ini");
+  EXPECT_EQ(UserConfigFile({"", "/home/u"}), "/home/u/.config/tessaly/tessaly.ini");
+  EXPECT_EQ(UserConfigFile({"relative/dir", "/home/u"}), "/home/u/.config/tessaly/tessaly.ini");
+  EXPECT_EQ(UserConfigFile({std::nullopt, std::nullopt}), "");
+}
+
+// A scratch folder with an executable's place and a user configuration folder.
+class ConfigurationTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("tessaly-config-" + std::to_string(getpid()));
+    fs::create_directories(root_ / "bin");
+    fs::create_directories(root_ / "xdg" / "tessaly");
+    executable_ = (root_ / "bin" / "tessaly").string();
+    environment_ = {(root_ / "xdg").string(), (root_ / "home").string()};
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  static void Write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  std::string Beside() const { return executable_ + ".ini"; }
+  std::string User() const { return (root_ / "xdg" / "tessaly" / "tessaly.ini").string(); }
+
+  fs::path root_;
+  std::string executable_;
+  ConfigEnvironment environment_;
+};
+
+TEST_F(ConfigurationTest, ReadsTheFileBesideTheExecutableFirst) {
+  Write(User(), "[system]\nsearch_timeout=2\n");
+  EXPECT_EQ(LoadConfiguration(executable_, environment_), (Configuration{2, 10, "", User()}));
+  Write(Beside(), "[system]\nsearch_timeout=1\n");
+  EXPECT_EQ(LoadConfiguration(executable_, environment_), (Configuration{1, 10, "", Beside()}));
+  // Without the executable's path only the user's file is left.
+  EXPECT_EQ(LoadConfiguration(std::nullopt, environment_), (Configuration{2, 10, "", User()}));
+  // A folder of that name is not a configuration file.
+  fs::remove(Beside());
+  fs::create_directories(Beside());
+  EXPECT_EQ(LoadConfiguration(executable_, environment_).path, User());
+}
+
+TEST_F(ConfigurationTest, DefaultsWithoutAnyFile) {
+  EXPECT_EQ(LoadConfiguration(executable_, environment_), (Configuration{5, 10, "", User()}));
+  EXPECT_EQ(LoadConfiguration(std::nullopt, ConfigEnvironment{}), (Configuration{5, 10, "", ""}));
+}
+
+TEST_F(ConfigurationTest, ReadsValuesByTheRules) {
+  struct Case {
+    const char* text;
+    int search_timeout;
+    int save_timeout;
+    const char* adapter;
+  };
+  const Case cases[] = {
+      {"", 5, 10, ""},
+      {"[system]\nsearch_timeout=10\nsave_timeout=20\n", 10, 20, ""},
+      {"[system]\nsave_timeout=3\n", 5, 3, ""},
+      {"[SYSTEM]\nSEARCH_TIMEOUT=8\nSave_Timeout=9\nADAPTER=eth1\n", 8, 9, "eth1"},
+      {"[network]\nsearch_timeout=8\n", 5, 10, ""},
+      {"[system]\nsearch_timeout=abc\nsave_timeout=\n", 5, 10, ""},  // no number: default
+      {"[system]\nsearch_timeout=7 seconds\nsave_timeout=2.5\n", 7, 2, ""},
+      {"[system]\nsearch_timeout=-4\nsave_timeout=0\n", 0, 0, ""},    // never below zero
+      {"[system]\nsearch_timeout=3601\nsave_timeout=99999999999999\n", kMaxTimeout, kMaxTimeout, ""},
+      {"[system]\nadapter = \"enp3s0\" \n", 5, 10, "enp3s0"},
+  };
+  for (const Case& c : cases) {
+    Write(Beside(), c.text);
+    EXPECT_EQ(LoadConfiguration(executable_, environment_),
+              (Configuration{c.search_timeout, c.save_timeout, c.adapter, Beside()}))
+        << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace tessaly
