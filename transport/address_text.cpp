@@ -37,8 +37,8 @@ std::optional<std::int64_t> ReadNumber(std::string_view piece, std::int64_t low,
   if (at == piece.size()) return std::nullopt;
 
   // The magnitude may reach max + 1 only for a negative number.
-  const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<Int>::max()) +
-                              (negative ? 1u : 0u);
+  const std::uint64_t limit =
+      static_cast<std::uint64_t>(std::numeric_limits<Int>::max()) + (negative ? 1u : 0u);
   std::uint64_t magnitude = 0;
   for (; at < piece.size(); ++at) {
     const int digit = HexDigit(piece[at]);
@@ -132,7 +132,9 @@ std::optional<AddressBytes> ParseAddressText(std::string_view text) {
   }
 }
 
-bool IsNumericAddress(std::string_view text) { return ParseAddressText(text).has_value(); }
+bool IsNumericAddress(std::string_view text) {
+  return ParseAddressText(text).has_value();
+}
 
 AddressBytes AddressTextToBytes(const std::string& text) {
   const auto bytes = ParseAddressText(text);

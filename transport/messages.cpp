@@ -68,7 +68,8 @@ std::string_view SocketErrorTableText(std::int32_t code) {
 }
 
 std::string SocketErrorMessage(std::int32_t code) {
-  return "Socket Error # " + std::to_string(code) + "\r\n" + std::string(SocketErrorTableText(code));
+  return "Socket Error # " + std::to_string(code) + "\r\n" +
+         std::string(SocketErrorTableText(code));
 }
 
 std::string InvalidIpAddress(std::string_view text) {

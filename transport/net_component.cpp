@@ -65,6 +65,8 @@ int NetComponentCount() {
 
 TNetComponent::TNetComponent() : stack_(CountIn()) {}
 
-TNetComponent::~TNetComponent() { CountOut(); }
+TNetComponent::~TNetComponent() {
+  CountOut();
+}
 
 }  // namespace tessaly

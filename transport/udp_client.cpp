@@ -7,7 +7,9 @@
 
 namespace tessaly {
 
-TUdpBase::~TUdpBase() { TUdpBase::CloseBinding(); }
+TUdpBase::~TUdpBase() {
+  TUdpBase::CloseBinding();
+}
 
 void TUdpBase::SetActive(bool active) {
   if (active == Active()) return;
@@ -59,12 +61,14 @@ TSocketHandle& TUdpBase::EnsureSocket() {
   return *binding_;
 }
 
-void TUdpBase::CloseBinding() { binding_.reset(); }
+void TUdpBase::CloseBinding() {
+  binding_.reset();
+}
 
 void TUdpBase::ApplyBroadcastOption() {
   const std::int32_t value = broadcast_enabled_ ? -1 : 0;
-  Stack().CheckSocketResult(Stack().SetSocketOption(binding_->Handle(), kSolSocket, kSoBroadcast,
-                                                    &value, sizeof value));
+  Stack().CheckSocketResult(
+      Stack().SetSocketOption(binding_->Handle(), kSolSocket, kSoBroadcast, &value, sizeof value));
 }
 
 std::uint32_t TUdpBase::ResolveOutgoingInterface() {
@@ -107,8 +111,8 @@ int TUdpBase::DiscardPendingDatagrams(int max_datagrams) {
   while (dropped < max_datagrams && binding_->WaitReadable(0)) {
     std::string sender_address;
     std::int32_t sender_port = 0;
-    const std::int32_t received = binding_->RecvFrom(scratch.data(), static_cast<std::int32_t>(scratch.size()),
-                                                     sender_address, sender_port);
+    const std::int32_t received = binding_->RecvFrom(
+        scratch.data(), static_cast<std::int32_t>(scratch.size()), sender_address, sender_port);
     // Too long for the scratch buffer still means the datagram is gone.
     if (received == -1 && Stack().LastError() != kWsaEMsgSize) Stack().CheckSocketResult(received);
     ++dropped;

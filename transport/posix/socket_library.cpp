@@ -11,8 +11,8 @@ namespace tessaly {
 namespace {
 
 constexpr std::array<const char*, static_cast<std::size_t>(SocketEntry::kCount)> kEntryNames{
-    "socket",  "setsockopt", "sendto",      "sendmsg",      "poll",           "recvfrom",
-    "shutdown", "close",     "getaddrinfo", "freeaddrinfo", "if_nametoindex",
+    "socket",   "setsockopt", "sendto",      "sendmsg",      "poll",           "recvfrom",
+    "shutdown", "close",      "getaddrinfo", "freeaddrinfo", "if_nametoindex",
 };
 
 std::string DlErrorText() {
@@ -38,7 +38,9 @@ void* DlSocketLibraryLoader::Load(LoadError& error) {
   return handle;
 }
 
-std::int32_t DlSocketLibraryLoader::Start(void*) { return 0; }
+std::int32_t DlSocketLibraryLoader::Start(void*) {
+  return 0;
+}
 
 void* DlSocketLibraryLoader::Resolve(void* handle, const char* name, std::string& error_text) {
   dlerror();
@@ -49,7 +51,9 @@ void* DlSocketLibraryLoader::Resolve(void* handle, const char* name, std::string
 
 void DlSocketLibraryLoader::Cleanup(void*) {}
 
-void DlSocketLibraryLoader::Unload(void* handle) { dlclose(handle); }
+void DlSocketLibraryLoader::Unload(void* handle) {
+  dlclose(handle);
+}
 
 std::int32_t TSocketLibrary::LoadSocketLibrary() {
   if (handle_.load() == nullptr) {

@@ -35,17 +35,50 @@ enum class SocketEntry : std::size_t {
 
 template <SocketEntry E>
 struct SocketEntryType;
-template <> struct SocketEntryType<SocketEntry::kSocket> { using Fn = decltype(&::socket); };
-template <> struct SocketEntryType<SocketEntry::kSetSockOpt> { using Fn = decltype(&::setsockopt); };
-template <> struct SocketEntryType<SocketEntry::kSendTo> { using Fn = decltype(&::sendto); };
-template <> struct SocketEntryType<SocketEntry::kSendMsg> { using Fn = decltype(&::sendmsg); };
-template <> struct SocketEntryType<SocketEntry::kPoll> { using Fn = decltype(&::poll); };
-template <> struct SocketEntryType<SocketEntry::kRecvFrom> { using Fn = decltype(&::recvfrom); };
-template <> struct SocketEntryType<SocketEntry::kShutdown> { using Fn = decltype(&::shutdown); };
-template <> struct SocketEntryType<SocketEntry::kClose> { using Fn = decltype(&::close); };
-template <> struct SocketEntryType<SocketEntry::kGetAddrInfo> { using Fn = decltype(&::getaddrinfo); };
-template <> struct SocketEntryType<SocketEntry::kFreeAddrInfo> { using Fn = decltype(&::freeaddrinfo); };
-template <> struct SocketEntryType<SocketEntry::kIfNameToIndex> { using Fn = decltype(&::if_nametoindex); };
+template <>
+struct SocketEntryType<SocketEntry::kSocket> {
+  using Fn = decltype(&::socket);
+};
+template <>
+struct SocketEntryType<SocketEntry::kSetSockOpt> {
+  using Fn = decltype(&::setsockopt);
+};
+template <>
+struct SocketEntryType<SocketEntry::kSendTo> {
+  using Fn = decltype(&::sendto);
+};
+template <>
+struct SocketEntryType<SocketEntry::kSendMsg> {
+  using Fn = decltype(&::sendmsg);
+};
+template <>
+struct SocketEntryType<SocketEntry::kPoll> {
+  using Fn = decltype(&::poll);
+};
+template <>
+struct SocketEntryType<SocketEntry::kRecvFrom> {
+  using Fn = decltype(&::recvfrom);
+};
+template <>
+struct SocketEntryType<SocketEntry::kShutdown> {
+  using Fn = decltype(&::shutdown);
+};
+template <>
+struct SocketEntryType<SocketEntry::kClose> {
+  using Fn = decltype(&::close);
+};
+template <>
+struct SocketEntryType<SocketEntry::kGetAddrInfo> {
+  using Fn = decltype(&::getaddrinfo);
+};
+template <>
+struct SocketEntryType<SocketEntry::kFreeAddrInfo> {
+  using Fn = decltype(&::freeaddrinfo);
+};
+template <>
+struct SocketEntryType<SocketEntry::kIfNameToIndex> {
+  using Fn = decltype(&::if_nametoindex);
+};
 
 // The entry point's name in the library.
 const char* SocketEntryName(SocketEntry entry);

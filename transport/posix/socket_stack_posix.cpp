@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "transport/net_exceptions.h"
 #include "transport/socket_errors.h"
@@ -17,7 +18,9 @@ namespace {
 thread_local std::int32_t last_error = 0;
 
 // The one place that reads errno: right after the failed call, before anything can change it.
-void RecordSystemError() { last_error = SocketErrorFromErrno(errno); }
+void RecordSystemError() {
+  last_error = SocketErrorFromErrno(errno);
+}
 
 std::int32_t Fail(std::int32_t code) {
   last_error = code;
@@ -43,76 +46,87 @@ sockaddr_in MakeSocketAddress(const std::string& address_text, std::int32_t port
   return address;
 }
 
+// Linux error numbers and their Windows Sockets counterparts, matched by name: the numbers
+// themselves differ from the BSD ones that the Windows Sockets codes are built on.
+constexpr std::pair<int, std::int32_t> kErrnoCodes[] = {
+    {EINTR, kWsaEIntr},
+    {EBADF, kWsaEBadF},
+    {EACCES, kWsaEAcces},
+    {EPERM, kWsaEAcces},  // a firewall rule refused the datagram
+    {EFAULT, kWsaEFault},
+    {EINVAL, kWsaEInval},
+    {EMFILE, kWsaEMFile},
+    {ENFILE, kWsaEMFile},
+    {EWOULDBLOCK, kWsaEWouldBlock},  // EAGAIN as well
+    {EINPROGRESS, kWsaEInProgress},
+    {EALREADY, kWsaEAlready},
+    {ENOTSOCK, kWsaENotSock},
+    {EDESTADDRREQ, kWsaEDestAddrReq},
+    {EMSGSIZE, kWsaEMsgSize},
+    {EPROTOTYPE, kWsaEProtoType},
+    {ENOPROTOOPT, kWsaENoProtoOpt},
+    {EPROTONOSUPPORT, kWsaEProtoNoSupport},
+    {ESOCKTNOSUPPORT, kWsaESocktNoSupport},
+    {EOPNOTSUPP, kWsaEOpNotSupp},  // ENOTSUP as well
+    {EPFNOSUPPORT, kWsaEPfNoSupport},
+    {EAFNOSUPPORT, kWsaEAfNoSupport},
+    {EADDRINUSE, kWsaEAddrInUse},
+    {EADDRNOTAVAIL, kWsaEAddrNotAvail},
+    {ENETDOWN, kWsaENetDown},
+    {ENODEV, kWsaENetDown},  // the chosen outgoing interface has gone
+    {ENETUNREACH, kWsaENetUnreach},
+    {ENETRESET, kWsaENetReset},
+    {ECONNABORTED, kWsaEConnAborted},
+    {ECONNRESET, kWsaEConnReset},
+    {ENOBUFS, kWsaENoBufs},
+    {ENOMEM, kWsaENoBufs},
+    {EISCONN, kWsaEIsConn},
+    {ENOTCONN, kWsaENotConn},
+    {ESHUTDOWN, kWsaEShutdown},
+    {EPIPE, kWsaEShutdown},
+    {ETOOMANYREFS, kWsaETooManyRefs},
+    {ETIMEDOUT, kWsaETimedOut},
+    {ECONNREFUSED, kWsaEConnRefused},
+    {ELOOP, kWsaELoop},
+    {ENAMETOOLONG, kWsaENameTooLong},
+    {EHOSTDOWN, kWsaEHostDown},
+    {EHOSTUNREACH, kWsaEHostUnreach},
+    {ENOTEMPTY, kWsaENotEmpty},
+    {EUSERS, kWsaEUsers},
+    {EDQUOT, kWsaEDQuot},
+    {ESTALE, kWsaEStale},
+    {EREMOTE, kWsaERemote},
+};
+
 }  // namespace
 
 std::int32_t SocketErrorFromErrno(int error) {
-  switch (error) {
-    case EINTR: return kWsaEIntr;
-    case EBADF: return kWsaEBadF;
-    case EACCES: return kWsaEAcces;
-    // Linux gives EPERM where a firewall rule refuses a datagram.
-    case EPERM: return kWsaEAcces;
-    case EFAULT: return kWsaEFault;
-    case EINVAL: return kWsaEInval;
-    case EMFILE: return kWsaEMFile;
-    case ENFILE: return kWsaEMFile;
-    case EWOULDBLOCK: return kWsaEWouldBlock;  // EAGAIN as well
-    case EINPROGRESS: return kWsaEInProgress;
-    case EALREADY: return kWsaEAlready;
-    case ENOTSOCK: return kWsaENotSock;
-    case EDESTADDRREQ: return kWsaEDestAddrReq;
-    case EMSGSIZE: return kWsaEMsgSize;
-    case EPROTOTYPE: return kWsaEProtoType;
-    case ENOPROTOOPT: return kWsaENoProtoOpt;
-    case EPROTONOSUPPORT: return kWsaEProtoNoSupport;
-    case ESOCKTNOSUPPORT: return kWsaESocktNoSupport;
-    case EOPNOTSUPP: return kWsaEOpNotSupp;  // ENOTSUP as well
-    case EPFNOSUPPORT: return kWsaEPfNoSupport;
-    case EAFNOSUPPORT: return kWsaEAfNoSupport;
-    case EADDRINUSE: return kWsaEAddrInUse;
-    case EADDRNOTAVAIL: return kWsaEAddrNotAvail;
-    case ENETDOWN: return kWsaENetDown;
-    // The chosen outgoing interface has gone away.
-    case ENODEV: return kWsaENetDown;
-    case ENETUNREACH: return kWsaENetUnreach;
-    case ENETRESET: return kWsaENetReset;
-    case ECONNABORTED: return kWsaEConnAborted;
-    case ECONNRESET: return kWsaEConnReset;
-    case ENOBUFS: return kWsaENoBufs;
-    case ENOMEM: return kWsaENoBufs;
-    case EISCONN: return kWsaEIsConn;
-    case ENOTCONN: return kWsaENotConn;
-    case ESHUTDOWN: return kWsaEShutdown;
-    case EPIPE: return kWsaEShutdown;
-    case ETOOMANYREFS: return kWsaETooManyRefs;
-    case ETIMEDOUT: return kWsaETimedOut;
-    case ECONNREFUSED: return kWsaEConnRefused;
-    case ELOOP: return kWsaELoop;
-    case ENAMETOOLONG: return kWsaENameTooLong;
-    case EHOSTDOWN: return kWsaEHostDown;
-    case EHOSTUNREACH: return kWsaEHostUnreach;
-    case ENOTEMPTY: return kWsaENotEmpty;
-    case EUSERS: return kWsaEUsers;
-    case EDQUOT: return kWsaEDQuot;
-    case ESTALE: return kWsaEStale;
-    case EREMOTE: return kWsaERemote;
-    default: return error;
+  for (const auto& [number, code] : kErrnoCodes) {
+    if (number == error) return code;
   }
+  return error;
 }
 
 std::int32_t SocketErrorFromLookup(int lookup_error, int system_error) {
   switch (lookup_error) {
-    case EAI_NONAME: return kWsaHostNotFound;
-    case EAI_AGAIN: return kWsaTryAgain;
+    case EAI_NONAME:
+      return kWsaHostNotFound;
+    case EAI_AGAIN:
+      return kWsaTryAgain;
 #ifdef EAI_NODATA
-    case EAI_NODATA: return kWsaNoData;
+    case EAI_NODATA:
+      return kWsaNoData;
 #endif
 #ifdef EAI_ADDRFAMILY
-    case EAI_ADDRFAMILY: return kWsaNoData;  // the host has no IPv4 address
+    case EAI_ADDRFAMILY:
+      return kWsaNoData;  // the host has no IPv4 address
 #endif
-    case EAI_MEMORY: return kWsaENoBufs;
-    case EAI_SYSTEM: return SocketErrorFromErrno(system_error);
-    default: return kWsaNoRecovery;
+    case EAI_MEMORY:
+      return kWsaENoBufs;
+    case EAI_SYSTEM:
+      return SocketErrorFromErrno(system_error);
+    default:
+      return kWsaNoRecovery;
   }
 }
 
@@ -132,8 +146,8 @@ std::int32_t TSocketStackPosix::LookupHostAddress(const std::string& host, Addre
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_DGRAM;
   addrinfo* found = nullptr;
-  const int result = library_.Call<SocketEntry::kGetAddrInfo>(host.c_str(), nullptr,
-                                                              &hints, &found);
+  const int result =
+      library_.Call<SocketEntry::kGetAddrInfo>(host.c_str(), nullptr, &hints, &found);
   if (result == EAI_SYSTEM) {
     RecordSystemError();
     return -1;
@@ -196,9 +210,8 @@ std::int32_t TSocketStackPosix::Wait(TSocketSets& sets, std::int32_t timeout_ms)
   for (const auto socket : sets.error) watch(socket, POLLPRI);
 
   const int timeout = timeout_ms == kWaitForever ? -1 : (timeout_ms < 0 ? 0 : timeout_ms);
-  const int result = library_.Call<SocketEntry::kPoll>(watched.data(),
-                                                       static_cast<nfds_t>(watched.size()),
-                                                       timeout);
+  const int result = library_.Call<SocketEntry::kPoll>(
+      watched.data(), static_cast<nfds_t>(watched.size()), timeout);
   if (result == -1) {
     RecordSystemError();
     return -1;
@@ -267,8 +280,8 @@ std::int32_t TSocketStackPosix::SetSocketOption(TSocketDescriptor socket, std::i
                                                 std::int32_t length) {
   if (level != kSolSocket || option != kSoBroadcast) return Fail(kWsaENoProtoOpt);
   if (length < 0) return Fail(kWsaEFault);
-  const int result = library_.Call<SocketEntry::kSetSockOpt>(
-      ToFd(socket), SOL_SOCKET, SO_BROADCAST, value, static_cast<socklen_t>(length));
+  const int result = library_.Call<SocketEntry::kSetSockOpt>(ToFd(socket), SOL_SOCKET, SO_BROADCAST,
+                                                             value, static_cast<socklen_t>(length));
   if (result == -1) RecordSystemError();
   return result;
 }
@@ -291,7 +304,9 @@ std::uint32_t TSocketStackPosix::InterfaceIndex(const std::string& name) {
   return library_.Call<SocketEntry::kIfNameToIndex>(name.c_str());
 }
 
-std::int32_t TSocketStackPosix::LastError() { return last_error; }
+std::int32_t TSocketStackPosix::LastError() {
+  return last_error;
+}
 
 std::unique_ptr<TSocketStack> CreatePlatformSocketStack() {
   return std::make_unique<TSocketStackPosix>(ProcessSocketLibrary());

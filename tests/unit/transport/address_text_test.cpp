@@ -15,7 +15,9 @@ struct ParseCase {
   std::optional<AddressBytes> bytes;  // nullopt: must not parse
 };
 
-void PrintTo(const ParseCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+void PrintTo(const ParseCase& c, std::ostream* out) {
+  *out << '"' << c.text << '"';
+}
 
 class ParseAddressTextTest : public ::testing::TestWithParam<ParseCase> {};
 
@@ -49,27 +51,19 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"$C0A80001", AddressBytes{0xC0, 0xA8, 0x00, 0x01}},
         ParseCase{"0", AddressBytes{0, 0, 0, 0}},
         // Refused.
-        ParseCase{"", std::nullopt},
-        ParseCase{"4294967296", std::nullopt},
+        ParseCase{"", std::nullopt}, ParseCase{"4294967296", std::nullopt},
         ParseCase{"99999999999999999999", std::nullopt},  // beyond 64 bits
-        ParseCase{"-1", std::nullopt},
-        ParseCase{"1.2.3.256", std::nullopt},
-        ParseCase{"1.2.3.4.5", std::nullopt},
-        ParseCase{"1.2.3.-1", std::nullopt},
-        ParseCase{"10.1.65536", std::nullopt},
-        ParseCase{"10.16777216", std::nullopt},
-        ParseCase{"256.1", std::nullopt},
-        ParseCase{"1.2.3.4 ", std::nullopt},  // trailing space
-        ParseCase{"1.2.3.4x", std::nullopt},
-        ParseCase{"1.2.3.0x", std::nullopt},
-        ParseCase{"1.2.3.$", std::nullopt},
-        ParseCase{"1.2.3.0xG", std::nullopt},
+        ParseCase{"-1", std::nullopt}, ParseCase{"1.2.3.256", std::nullopt},
+        ParseCase{"1.2.3.4.5", std::nullopt}, ParseCase{"1.2.3.-1", std::nullopt},
+        ParseCase{"10.1.65536", std::nullopt}, ParseCase{"10.16777216", std::nullopt},
+        ParseCase{"256.1", std::nullopt}, ParseCase{"1.2.3.4 ", std::nullopt},  // trailing space
+        ParseCase{"1.2.3.4x", std::nullopt}, ParseCase{"1.2.3.0x", std::nullopt},
+        ParseCase{"1.2.3.$", std::nullopt}, ParseCase{"1.2.3.0xG", std::nullopt},
         ParseCase{"1.2.3.- 1", std::nullopt},
         ParseCase{"1.2.3.99999999999", std::nullopt},  // beyond 32 bits for a piece
         ParseCase{".1.2.3", std::nullopt},
         ParseCase{"1..2", std::nullopt},  // an empty piece followed by a number
-        ParseCase{"1.2..4", std::nullopt},
-        ParseCase{"camera.local", std::nullopt},
+        ParseCase{"1.2..4", std::nullopt}, ParseCase{"camera.local", std::nullopt},
         ParseCase{"localhost", std::nullopt}));
 
 TEST(AddressTextToBytesTest, RefusesTextThatDoesNotParseWithItsMessage) {

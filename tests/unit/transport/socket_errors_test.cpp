@@ -1,9 +1,10 @@
 // Socket error texts, the one path from a failed call to ESocketError, host text resolution and
 // the mapping of Linux error numbers.
 
-#include <netdb.h>
+#include "transport/socket_errors.h"
 
 #include <gtest/gtest.h>
+#include <netdb.h>
 
 #include <cerrno>
 #include <string>
@@ -11,7 +12,6 @@
 #include "tests/unit/transport/fake_socket_stack.h"
 #include "transport/net_exceptions.h"
 #include "transport/posix/socket_stack_posix.h"
-#include "transport/socket_errors.h"
 
 namespace tessaly {
 namespace {
@@ -82,9 +82,8 @@ TEST(ResolveToAddressTextTest, OtherTextIsLookedUpByName) {
 
 TEST(ResolveToAddressTextTest, FailedLookupThrowsItsCode) {
   FakeSocketStack stack;
-  for (const auto& [code, message] :
-       {std::pair{11001, "Socket Error # 11001\r\nHost not found."},
-        std::pair{11002, "Socket Error # 11002\r\n"}}) {
+  for (const auto& [code, message] : {std::pair{11001, "Socket Error # 11001\r\nHost not found."},
+                                      std::pair{11002, "Socket Error # 11002\r\n"}}) {
     stack.lookup_error = code;
     try {
       stack.ResolveToAddressText("1.2.3.256");
@@ -103,14 +102,36 @@ TEST(SocketErrorFromErrnoTest, MapsLinuxNumbersByName) {
     int error;
     std::int32_t code;
   } cases[] = {
-      {EINTR, 10004},       {EBADF, 10009},        {EACCES, 10013},       {EPERM, 10013},
-      {EFAULT, 10014},      {EINVAL, 10022},       {EMFILE, 10024},       {EAGAIN, 10035},
-      {EWOULDBLOCK, 10035}, {EINPROGRESS, 10036},  {ENOTSOCK, 10038},     {EMSGSIZE, 10040},
-      {ENOPROTOOPT, 10042}, {EPROTONOSUPPORT, 10043}, {EOPNOTSUPP, 10045}, {EAFNOSUPPORT, 10047},
-      {EADDRINUSE, 10048},  {EADDRNOTAVAIL, 10049}, {ENETDOWN, 10050},    {ENODEV, 10050},
-      {ENETUNREACH, 10051}, {ECONNRESET, 10054},   {ENOBUFS, 10055},      {ENOMEM, 10055},
-      {ENOTCONN, 10057},    {ETIMEDOUT, 10060},    {ECONNREFUSED, 10061}, {EHOSTDOWN, 10064},
-      {EHOSTUNREACH, 10065}, {ENOTEMPTY, 10066},
+      {EINTR, 10004},
+      {EBADF, 10009},
+      {EACCES, 10013},
+      {EPERM, 10013},
+      {EFAULT, 10014},
+      {EINVAL, 10022},
+      {EMFILE, 10024},
+      {EAGAIN, 10035},
+      {EWOULDBLOCK, 10035},
+      {EINPROGRESS, 10036},
+      {ENOTSOCK, 10038},
+      {EMSGSIZE, 10040},
+      {ENOPROTOOPT, 10042},
+      {EPROTONOSUPPORT, 10043},
+      {EOPNOTSUPP, 10045},
+      {EAFNOSUPPORT, 10047},
+      {EADDRINUSE, 10048},
+      {EADDRNOTAVAIL, 10049},
+      {ENETDOWN, 10050},
+      {ENODEV, 10050},
+      {ENETUNREACH, 10051},
+      {ECONNRESET, 10054},
+      {ENOBUFS, 10055},
+      {ENOMEM, 10055},
+      {ENOTCONN, 10057},
+      {ETIMEDOUT, 10060},
+      {ECONNREFUSED, 10061},
+      {EHOSTDOWN, 10064},
+      {EHOSTUNREACH, 10065},
+      {ENOTEMPTY, 10066},
       // No counterpart: passed on unchanged.
       {EIO, EIO},
   };

@@ -65,8 +65,8 @@ class CountingLoader : public TSocketLibraryLoader {
 class SharedStackTest : public ::testing::Test {
  protected:
   explicit SharedStackTest(std::string library = LIBC_SO) : loader_(std::move(library)) {
-    previous_ = SetSocketStackClass(
-        [this] { return std::make_unique<TSocketStackPosix>(library_); });
+    previous_ =
+        SetSocketStackClass([this] { return std::make_unique<TSocketStackPosix>(library_); });
   }
   ~SharedStackTest() override { SetSocketStackClass(std::move(previous_)); }
 

@@ -2,12 +2,11 @@
 // datagram goes to 127.0.0.1 and a peer socket bound to a port the system chose.
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <numeric>
@@ -177,6 +176,19 @@ TEST_F(LoopbackTest, CapacityIsTheLimitOfADatagram) {
   EXPECT_EQ(client_.ReceiveDatagram(buffer_.data(), 1056, kGenerousWaitMs), 5);
 }
 
+TEST_F(LoopbackTest, NegativeLengthsAreRefusedRatherThanPassedOnAsHugeSizes) {
+  const std::uint16_t client_port = Introduce();
+  EXPECT_THROW(client_.SendDatagram(buffer_.data(), -1), ESocketError);
+  peer_.SendTo(client_port, Pattern(8));
+  try {
+    client_.ReceiveDatagram(buffer_.data(), -1, kGenerousWaitMs);
+    FAIL() << "no exception";
+  } catch (const ESocketError& error) {
+    EXPECT_STREQ(error.what(), "Socket Error # 10014\r\nBad address.");
+  }
+  EXPECT_EQ(client_.ReceiveDatagram(buffer_.data(), 1056, kGenerousWaitMs), 8);
+}
+
 TEST_F(LoopbackTest, TimeOutZeroPollsAndAnEmptyDatagramReadsAsZero) {
   const std::uint16_t client_port = Introduce();
   EXPECT_EQ(client_.ReceiveDatagram(buffer_.data(), 1056, 0), 0);
@@ -194,7 +206,7 @@ TEST_F(LoopbackTest, ALateAnswerIsReturnedByTheNextReceive) {
   EXPECT_EQ(client_.ReceiveDatagram(buffer_.data(), 1056, 20), 0);  // the exchange gives up
 
   peer_.SendTo(client_port, Pattern(30));  // the answer comes after all
-  Introduce();                              // the next exchange sends
+  Introduce();                             // the next exchange sends
   EXPECT_EQ(client_.ReceiveDatagram(buffer_.data(), 1056, kGenerousWaitMs), 30);
 }
 

@@ -120,11 +120,9 @@ TEST_F(UdpClientTest, MinusOneUsesReceiveTimeoutOtherValuesPassUnchanged) {
     std::int32_t argument;
     const char* wait;
   } cases[] = {
-      {-2, -1, "wait 100 -2"},   // no limit
-      {300, -1, "wait 100 300"},
-      {300, 0, "wait 100 0"},    // poll
-      {300, 500, "wait 100 500"},
-      {300, -2, "wait 100 -2"},
+      {-2, -1, "wait 100 -2"},                             // no limit
+      {300, -1, "wait 100 300"},  {300, 0, "wait 100 0"},  // poll
+      {300, 500, "wait 100 500"}, {300, -2, "wait 100 -2"},
   };
   for (const auto& c : cases) {
     client_.SetReceiveTimeout(c.receive_timeout);
@@ -207,7 +205,9 @@ struct FailureCase {
   bool active_after;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 void Send18(TUdpClient& client, std::vector<std::uint8_t>& buffer) {
   client.SendDatagramTo("255.255.255.255", 15500, buffer.data(), 18);
@@ -251,8 +251,7 @@ const FailureCase kFailures[] = {
      Send18, &typeid(ESocketError), "Socket Error # 10051\r\nNetwork is unreachable.", 10051, true},
     {"SendIsShort", [](FakeSocketStack& s) { s.send_result = 10; }, Send18,
      &typeid(ENotAllBytesSent), "Not all bytes sent.", 0, true},
-    {"WaitFails", [](FakeSocketStack& s) { s.wait_result = -1; }, Receive, nullptr, "", 0,
-     true},
+    {"WaitFails", [](FakeSocketStack& s) { s.wait_result = -1; }, Receive, nullptr, "", 0, true},
     {"ReceiveFails",
      [](FakeSocketStack& s) {
        s.wait_result = 1;
