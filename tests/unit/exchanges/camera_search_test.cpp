@@ -1,0 +1,258 @@
+#include "protocol/camera_search.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "protocol/exchange_common.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/scripted_endpoint.h"
+#include "tests/unit/exchanges/respond.h"
+#include "transport/net_exceptions.h"
+
+namespace tessaly {
+namespace {
+
+using test_support::Bytes;
+using test_support::FakeClock;
+using test_support::RespondDatagram;
+using test_support::ScriptedEndpoint;
+
+class SearchTest : public testing::Test {
+ protected:
+  explicit SearchTest(std::uint32_t start = 1000) : clock_(start), endpoint_(clock_) {}
+
+  SearchSummary Search(std::int32_t timeout_s) {
+    start_ = clock_.Now();
+    return SearchCameras(endpoint_, clock_, timeout_s, *table_);
+  }
+  std::uint32_t Elapsed() const { return clock_.Now() - start_; }
+  std::string Description(int slot) const {
+    return table_->records[static_cast<std::size_t>(slot)].camera_description();
+  }
+
+  FakeClock clock_;
+  ScriptedEndpoint endpoint_;
+  std::unique_ptr<CameraTable> table_ = std::make_unique<CameraTable>();
+  std::uint32_t start_ = 0;
+};
+
+TEST_F(SearchTest, PreparesTheEndpointDropsStaleDatagramsThenSendsTheSearch) {
+  // A late answer to an earlier search is already waiting; it must not be listed again.
+  endpoint_.ArriveAt(clock_.Now(), RespondDatagram("late"));
+  endpoint_.AnswerAfterSend(100, RespondDatagram("fresh"));
+
+  const SearchSummary summary = Search(1);
+
+  EXPECT_THAT(endpoint_.calls(),
+              testing::ElementsAre("Active=true", "BroadcastEnabled=true", "Host=255.255.255.255",
+                                   "Port=15500", "Discard", "Send"));
+  ASSERT_EQ(endpoint_.sent().size(), 1u);
+  EXPECT_EQ(endpoint_.sent()[0], test_support::BytesOf("VORTAK INFO SEARCH"));
+  for (const auto& receive : endpoint_.receives()) {
+    EXPECT_EQ(receive.capacity, 1056);
+    EXPECT_EQ(receive.timeout_ms, 500);
+  }
+  EXPECT_EQ(summary.discarded_before_send, 1);
+  ASSERT_EQ(table_->count, 1);
+  EXPECT_EQ(Description(0), "fresh");
+}
+
+struct TimingCase {
+  std::int32_t timeout_s;
+  std::uint32_t start;
+};
+
+void PrintTo(const TimingCase& c, std::ostream* out) {
+  *out << c.timeout_s << " s from tick " << c.start;
+}
+
+class SearchTimingTest : public testing::TestWithParam<TimingCase> {};
+
+TEST_P(SearchTimingTest, ListensForTheWholeTimeOutAndAtMost550MsMore) {
+  const TimingCase c = GetParam();
+  FakeClock clock(c.start);
+  ScriptedEndpoint endpoint(clock);
+  auto table = std::make_unique<CameraTable>();
+
+  const SearchSummary summary = SearchCameras(endpoint, clock, c.timeout_s, *table);
+
+  const std::uint32_t elapsed = clock.Now() - c.start;
+  const auto limit = static_cast<std::uint32_t>(c.timeout_s) * 1000u;
+  EXPECT_GT(elapsed, limit);
+  EXPECT_LE(elapsed, limit + 550u);
+  EXPECT_EQ(summary.elapsed_ms, elapsed);
+  EXPECT_EQ(table->count, 0);
+  // Nothing ever came, so every receive but the last is followed by the 50 ms pause.
+  EXPECT_EQ(clock.sleeps().size(), endpoint.receives().size() - 1);
+  EXPECT_THAT(clock.sleeps(), testing::Each(50u));
+}
+
+INSTANTIATE_TEST_SUITE_P(Timeouts, SearchTimingTest,
+                         testing::Values(TimingCase{5, 0}, TimingCase{1, 123456},
+                                         // The tick counter wraps during the search.
+                                         TimingCase{5, 0xFFFFF000u}, TimingCase{2, 0xFFFFFFFFu},
+                                         TimingCase{0, 0xFFFFFE00u}));
+
+TEST_F(SearchTest, ZeroTimeOutEndsAfterOneEmptyReceive) {
+  Search(0);
+  EXPECT_EQ(endpoint_.receives().size(), 1u);
+  EXPECT_TRUE(clock_.sleeps().empty());
+  EXPECT_EQ(Elapsed(), 500u);
+}
+
+TEST_F(SearchTest, NegativeTimeOutActsAsZero) {
+  endpoint_.AnswerAfterSend(10, RespondDatagram("one"));
+  Search(-7);
+  // The first receive takes the answer at 10 ms, which is already past a limit of 0.
+  EXPECT_EQ(endpoint_.receives().size(), 1u);
+  EXPECT_EQ(table_->count, 1);
+}
+
+TEST_F(SearchTest, HugeTimeOutStillEnds) {
+  clock_.SetAdvancePerRead(std::uint32_t{1} << 28);
+  const SearchSummary summary = Search(std::numeric_limits<std::int32_t>::max());
+  EXPECT_GT(summary.elapsed_ms, static_cast<std::uint32_t>(kLongestWaitMs));
+  EXPECT_LT(endpoint_.receives().size(), 10u);
+}
+
+TEST_F(SearchTest, ReadsAnswersBackToBackAndPausesOnlyAfterAnEmptyReceive) {
+  endpoint_.AnswerAfterSend(100, RespondDatagram("a"));
+  endpoint_.AnswerAfterSend(100, RespondDatagram("b"));
+  endpoint_.AnswerAfterSend(100, RespondDatagram("c"));
+  endpoint_.AnswerAfterSend(1300, RespondDatagram("d"));
+
+  Search(2);
+
+  const auto& receives = endpoint_.receives();
+  ASSERT_GE(receives.size(), 5u);
+  // a at 100 ms, then b and c at once, then a wait that times out.
+  EXPECT_EQ(receives[1].tick - start_, 100u);
+  EXPECT_EQ(receives[2].tick - start_, 100u);
+  EXPECT_EQ(receives[3].tick - start_, 100u);
+  EXPECT_EQ(receives[3].result, 0);
+  EXPECT_EQ(receives[4].tick - start_, 650u);
+  std::size_t empty_before_last = 0;
+  for (std::size_t i = 0; i + 1 < receives.size(); ++i) empty_before_last += receives[i].result == 0;
+  EXPECT_EQ(clock_.sleeps().size(), empty_before_last);
+  ASSERT_EQ(table_->count, 4);
+  EXPECT_EQ(Description(3), "d");
+}
+
+TEST_F(SearchTest, AcceptsOnlyRespondDatagramsLongerThan20Bytes) {
+  Bytes byte19 = RespondDatagram("any byte 19");
+  byte19[19] = 0xFF;
+  Bytes lower_case = RespondDatagram("wrong case");
+  lower_case[0] = 'v';
+  endpoint_.AnswerAfterSend(10, RespondDatagram("", 20));
+  endpoint_.AnswerAfterSend(20, RespondDatagram("", 21));
+  endpoint_.AnswerAfterSend(30, byte19);
+  endpoint_.AnswerAfterSend(40, lower_case);
+  endpoint_.AnswerAfterSend(50, test_support::BytesOf("VORTAK INFO SEARCH"));
+  endpoint_.AnswerAfterSend(60, Bytes{});
+
+  const SearchSummary summary = Search(1);
+
+  ASSERT_EQ(table_->count, 2);
+  EXPECT_EQ(summary.accepted, 2);
+  EXPECT_EQ(summary.ignored, 3);
+  // The 21-byte answer: everything from offset 21 on is zero.
+  const auto& short_record = table_->records[0].bytes();
+  EXPECT_TRUE(std::all_of(short_record.begin() + 21, short_record.end(),
+                          [](std::uint8_t b) { return b == 0; }));
+  EXPECT_EQ(table_->records[0].camera_description(), "");
+  EXPECT_EQ(Description(1), "any byte 19");
+}
+
+TEST_F(SearchTest, TwoAnswersFromOneCameraGiveTwoRecords) {
+  endpoint_.AnswerAfterSend(10, RespondDatagram("twice"));
+  endpoint_.AnswerAfterSend(900, RespondDatagram("twice"));
+  Search(1);
+  ASSERT_EQ(table_->count, 2);
+  EXPECT_EQ(table_->records[0], table_->records[1]);
+}
+
+TEST_F(SearchTest, KeepsSlotsAboveTheCountAsAnEarlierSearchLeftThem) {
+  table_->count = 20;
+  table_->records[5] = *CameraRecord::FromDatagram(RespondDatagram("from before"));
+  endpoint_.AnswerAfterSend(10, RespondDatagram("new 0"));
+  endpoint_.AnswerAfterSend(20, RespondDatagram("new 1"));
+
+  Search(1);
+
+  EXPECT_EQ(table_->count, 2);
+  EXPECT_EQ(Description(1), "new 1");
+  EXPECT_EQ(Description(5), "from before");
+  EXPECT_EQ(table_->Listed().size(), 2u);
+  EXPECT_EQ(table_->At(1), &table_->records[1]);
+  EXPECT_EQ(table_->At(2), nullptr);
+  EXPECT_EQ(table_->At(-1), nullptr);
+}
+
+TEST_F(SearchTest, StoresTheFirst64AnswersAndListensOnAfterTheTableIsFull) {
+  for (int i = 0; i < 70; ++i) {
+    endpoint_.AnswerAfterSend(static_cast<std::uint32_t>(10 + i), RespondDatagram(std::to_string(i)));
+  }
+
+  const SearchSummary summary = Search(2);
+
+  ASSERT_EQ(table_->count, 64);
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(Description(i), std::to_string(i));
+  EXPECT_EQ(summary.accepted, 64);
+  EXPECT_EQ(summary.dropped_table_full, 6);
+  EXPECT_GT(Elapsed(), 2000u);
+  EXPECT_EQ(endpoint_.pending(), 0u);
+}
+
+TEST_F(SearchTest, OversizedDatagramCountsAsTheBytesThatFit) {
+  Bytes oversized = RespondDatagram("big", 2000);
+  endpoint_.AnswerAfterSend(10, oversized);
+  endpoint_.AnswerAfterSend(20, Bytes(3000, 0x55));  // oversized junk: ignored, not fatal
+  endpoint_.AnswerAfterSend(30, RespondDatagram("after"));
+
+  const SearchSummary summary = Search(1);
+
+  ASSERT_EQ(table_->count, 2);
+  EXPECT_TRUE(std::equal(table_->records[0].bytes().begin(), table_->records[0].bytes().end(),
+                         oversized.begin()));
+  EXPECT_EQ(Description(1), "after");
+  EXPECT_EQ(summary.truncated, 2);
+  EXPECT_EQ(summary.ignored, 1);
+}
+
+TEST_F(SearchTest, OtherSocketErrorEndsTheSearchKeepingWhatWasAccepted) {
+  endpoint_.AnswerAfterSend(10, RespondDatagram("first"));
+  endpoint_.AnswerAfterSend(20, RespondDatagram("second"));
+  endpoint_.AnswerAfterSend(30, RespondDatagram("never"));
+  endpoint_.FailReceive(2, 10054);
+
+  try {
+    Search(5);
+    FAIL() << "the socket error should end the search";
+  } catch (const ESocketError& error) {
+    EXPECT_EQ(error.SocketErrorCode(), 10054);
+  }
+  EXPECT_EQ(table_->count, 2);
+  EXPECT_EQ(endpoint_.receives().size(), 3u);
+}
+
+TEST(WaitLimit, NegativeActsAsZeroAndHugeIsCapped) {
+  struct Case {
+    std::int32_t seconds;
+    std::int32_t ms;
+  };
+  for (const Case c : {Case{-1, 0}, Case{std::numeric_limits<std::int32_t>::min(), 0},
+                       Case{0, 0}, Case{5, 5000}, Case{1073741, 1073741000},
+                       Case{1073742, kLongestWaitMs}, Case{4294968, kLongestWaitMs},
+                       Case{std::numeric_limits<std::int32_t>::max(), kLongestWaitMs}}) {
+    EXPECT_EQ(WaitLimitMs(c.seconds), c.ms) << c.seconds;
+  }
+}
+
+}  // namespace
+}  // namespace tessaly
