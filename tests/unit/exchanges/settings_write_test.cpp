@@ -74,8 +74,8 @@ TEST_F(SettingsWriteTest, AckEndsTheWaitAtOnce) {
               testing::ElementsAre("Active=true", "BroadcastEnabled=true", "Host=255.255.255.255",
                                    "Port=15600", "Discard", "Send"));
   ASSERT_EQ(endpoint_.sent().size(), 1u);
-  const auto& expected = Datagram().bytes();
-  EXPECT_EQ(endpoint_.sent()[0], Bytes(expected.begin(), expected.end()));
+  const ParameterDatagram datagram = Datagram();
+  EXPECT_EQ(endpoint_.sent()[0], Bytes(datagram.bytes().begin(), datagram.bytes().end()));
   EXPECT_EQ(endpoint_.receives()[0].capacity, 256);
   EXPECT_EQ(endpoint_.receives()[0].timeout_ms, 100);
   EXPECT_TRUE(clock_.sleeps().empty());
