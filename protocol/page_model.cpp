@@ -81,7 +81,9 @@ void PutAddress(ParameterDatagram& datagram, const FieldSpec& field, const Ipv4A
   std::copy(address.begin(), address.end(), datagram.Field(field).begin());
 }
 
-ParameterBuild Refuse(CheckedField field) { return ParameterBuild{std::nullopt, field}; }
+ParameterBuild Refuse(CheckedField field) {
+  return ParameterBuild{std::nullopt, field};
+}
 
 bool InRange(const std::optional<std::int32_t>& value, std::int32_t low, std::int32_t high) {
   return value.has_value() && *value >= low && *value <= high;
@@ -140,7 +142,9 @@ PageValues PageValuesFromRecord(const CameraRecord& record) {
   return page;
 }
 
-bool HourMinuteEnabled(int time_email) { return time_email == 1; }
+bool HourMinuteEnabled(int time_email) {
+  return time_email == 1;
+}
 
 SmtpEditsEnabled SmtpServerEditsEnabled(int smtp_server_type) {
   const bool by_address = smtp_server_type == 1;

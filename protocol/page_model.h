@@ -47,18 +47,18 @@ struct PageValues {
   std::string ddns_password;     // txtDdnsPassword
 
   // pageEmail
-  int smtp_server_type = -1;     // optSmtpServerType: SMTP Domain Name, SMTP IP Address
-  std::string smtp_domain;       // txtSmtpDomain
-  std::string smtp_ip_address;   // txtSmtpIpAddress
-  std::string email_sender;      // txtEmailSender
-  std::string email_receiver;    // txtEmailReceiver
-  std::string email_copy;        // txtEmailCopy
-  std::string email_account;     // txtEmailAccount
-  std::string email_password;    // txtEmailPassword
-  int time_email = -1;           // optTimeEmail: Off, On
-  std::string hour;              // txtHour
-  std::string minute;            // txtMinute
-  std::string trigger_count;     // txtTriggerCount
+  int smtp_server_type = -1;      // optSmtpServerType: SMTP Domain Name, SMTP IP Address
+  std::string smtp_domain;        // txtSmtpDomain
+  std::string smtp_ip_address;    // txtSmtpIpAddress
+  std::string email_sender;       // txtEmailSender
+  std::string email_receiver;     // txtEmailReceiver
+  std::string email_copy;         // txtEmailCopy
+  std::string email_account;      // txtEmailAccount
+  std::string email_password;     // txtEmailPassword
+  int time_email = -1;            // optTimeEmail: Off, On
+  std::string hour;               // txtHour
+  std::string minute;             // txtMinute
+  std::string trigger_count;      // txtTriggerCount
   int email_authentication = -1;  // optEmailAuthentication: Off, On
 
   // pagePassword
@@ -124,8 +124,8 @@ inline constexpr std::array kPageChoices{
     PageChoice{"network_type", "optNetworkType", &PageValues::network_type, 3},
     PageChoice{"smtp_server_type", "optSmtpServerType", &PageValues::smtp_server_type, 2},
     PageChoice{"time_email", "optTimeEmail", &PageValues::time_email, 2},
-    PageChoice{"email_authentication", "optEmailAuthentication",
-               &PageValues::email_authentication, 2},
+    PageChoice{"email_authentication", "optEmailAuthentication", &PageValues::email_authentication,
+               2},
     PageChoice{"user_password_option", "optUserPassword", &PageValues::user_password_option, 2},
 };
 

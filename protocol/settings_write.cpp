@@ -8,8 +8,7 @@
 
 namespace tessaly {
 
-SettingsWriteOutcome WriteSettings(UdpEndpoint& endpoint, Clock& clock,
-                                   std::int32_t save_timeout_s,
+SettingsWriteOutcome WriteSettings(UdpEndpoint& endpoint, Clock& clock, std::int32_t save_timeout_s,
                                    const ParameterDatagram& datagram) {
   SettingsWriteOutcome outcome;
   PrepareBroadcast(endpoint, kSettingsPort);
@@ -25,6 +24,7 @@ SettingsWriteOutcome WriteSettings(UdpEndpoint& endpoint, Clock& clock,
   constexpr auto kAckSize = static_cast<std::int32_t>(kAckLength);
   const std::int32_t limit_ms = WaitLimitMs(save_timeout_s);
   const std::uint32_t start = clock.TickCount();
+  // The elapsed time is compared as a signed number; the capped limit keeps that sound.
   do {
     const ReceivedBytes received =
         ReceiveWhatFits(endpoint, buffer.data() + outcome.received_count,
@@ -33,7 +33,6 @@ SettingsWriteOutcome WriteSettings(UdpEndpoint& endpoint, Clock& clock,
     outcome.truncated = outcome.truncated || received.truncated;
     outcome.received_count += received.length;
     outcome.elapsed_ms = clock.TickCount() - start;
-    // The elapsed time is compared as a signed number; the capped limit keeps that sound.
   } while (static_cast<std::int32_t>(outcome.elapsed_ms) <= limit_ms &&
            outcome.received_count < kAckSize);
 

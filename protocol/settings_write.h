@@ -24,8 +24,8 @@ struct SettingsWriteOutcome {
   AckDatagram received{};
   std::int32_t received_count = 0;  // bytes received in all (at most 256)
   int receives = 0;
-  int discarded_before_send = 0;    // stale datagrams dropped before the send
-  bool truncated = false;           // a datagram was longer than the room left
+  int discarded_before_send = 0;  // stale datagrams dropped before the send
+  bool truncated = false;         // a datagram was longer than the room left
   std::uint32_t elapsed_ms = 0;
 };
 
@@ -36,8 +36,7 @@ struct SettingsWriteOutcome {
 // the first 22 bytes are compared with "VORTAK INFO ACK " and the datagram's MAC address. A
 // datagram longer than the room left counts as the bytes that fit; every other socket error
 // propagates.
-SettingsWriteOutcome WriteSettings(UdpEndpoint& endpoint, Clock& clock,
-                                   std::int32_t save_timeout_s,
+SettingsWriteOutcome WriteSettings(UdpEndpoint& endpoint, Clock& clock, std::int32_t save_timeout_s,
                                    const ParameterDatagram& datagram);
 
 std::ostream& operator<<(std::ostream& out, const SettingsWriteOutcome& outcome);

@@ -26,7 +26,9 @@ namespace tessaly::test_support {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline Bytes BytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+inline Bytes BytesOf(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
 
 class ScriptedEndpoint : public UdpEndpoint {
  public:

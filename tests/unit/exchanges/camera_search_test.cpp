@@ -138,7 +138,8 @@ TEST_F(SearchTest, ReadsAnswersBackToBackAndPausesOnlyAfterAnEmptyReceive) {
   EXPECT_EQ(receives[3].result, 0);
   EXPECT_EQ(receives[4].tick - start_, 650u);
   std::size_t empty_before_last = 0;
-  for (std::size_t i = 0; i + 1 < receives.size(); ++i) empty_before_last += receives[i].result == 0;
+  for (std::size_t i = 0; i + 1 < receives.size(); ++i)
+    empty_before_last += receives[i].result == 0;
   EXPECT_EQ(clock_.sleeps().size(), empty_before_last);
   ASSERT_EQ(table_->count, 4);
   EXPECT_EQ(Description(3), "d");
@@ -196,7 +197,8 @@ TEST_F(SearchTest, KeepsSlotsAboveTheCountAsAnEarlierSearchLeftThem) {
 
 TEST_F(SearchTest, StoresTheFirst64AnswersAndListensOnAfterTheTableIsFull) {
   for (int i = 0; i < 70; ++i) {
-    endpoint_.AnswerAfterSend(static_cast<std::uint32_t>(10 + i), RespondDatagram(std::to_string(i)));
+    endpoint_.AnswerAfterSend(static_cast<std::uint32_t>(10 + i),
+                              RespondDatagram(std::to_string(i)));
   }
 
   const SearchSummary summary = Search(2);
@@ -246,10 +248,10 @@ TEST(WaitLimit, NegativeActsAsZeroAndHugeIsCapped) {
     std::int32_t seconds;
     std::int32_t ms;
   };
-  for (const Case c : {Case{-1, 0}, Case{std::numeric_limits<std::int32_t>::min(), 0},
-                       Case{0, 0}, Case{5, 5000}, Case{1073741, 1073741000},
-                       Case{1073742, kLongestWaitMs}, Case{4294968, kLongestWaitMs},
-                       Case{std::numeric_limits<std::int32_t>::max(), kLongestWaitMs}}) {
+  for (const Case c :
+       {Case{-1, 0}, Case{std::numeric_limits<std::int32_t>::min(), 0}, Case{0, 0}, Case{5, 5000},
+        Case{1073741, 1073741000}, Case{1073742, kLongestWaitMs}, Case{4294968, kLongestWaitMs},
+        Case{std::numeric_limits<std::int32_t>::max(), kLongestWaitMs}}) {
     EXPECT_EQ(WaitLimitMs(c.seconds), c.ms) << c.seconds;
   }
 }

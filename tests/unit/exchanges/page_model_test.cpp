@@ -111,7 +111,7 @@ ParameterDatagram::Bytes UntouchedDatagram() {
   Put(b, 36, {192, 168, 1, 1});
   Put(b, 40, {255, 255, 255, 0});
   Put(b, 44, {192, 168, 1, 2});
-  for (std::size_t length_byte : {48, 80, 112, 160, 208, 256, 304, 352, 384,   // texts kept
+  for (std::size_t length_byte : {48, 80, 112, 160, 208, 256, 304, 352, 384,  // texts kept
                                   480, 512, 544, 576, 592, 608, 624}) {       // passwords kept
     b[length_byte] = 255;
   }
@@ -135,8 +135,7 @@ TEST(PageValuesFromRecord, EdgeRecords) {
   const std::vector<Case> cases = {
       {"description length 255 reads empty", [](auto& b) { b[304] = 255; },
        [](auto& p) { p.camera_description = ""; }},
-      {"nibble 6 is QVGA Low", [](auto& b) { b[29] = 0x6B; },
-       [](auto& p) { p.image_quality = 2; }},
+      {"nibble 6 is QVGA Low", [](auto& b) { b[29] = 0x6B; }, [](auto& p) { p.image_quality = 2; }},
       {"nibble 3 is VGA High", [](auto& b) { b[29] = 0x3B; },
        [](auto& p) { p.image_resolution = 0, p.image_quality = 0; }},
       {"nibble 15 is VGA High", [](auto& b) { b[29] = 0xFB; },
@@ -161,7 +160,8 @@ TEST(PageValuesFromRecord, EdgeRecords) {
          p.smtp_server_type = 0, p.time_email = 0, p.email_authentication = 0;
          p.user_password_option = 0;
        }},
-      {"length past the slot is cut to it", [](auto& b) {
+      {"length past the slot is cut to it",
+       [](auto& b) {
          b[48] = 200;
          std::fill_n(b.begin() + 49, 31, 'x');
        },
@@ -178,9 +178,9 @@ TEST(PageValuesFromRecord, EdgeRecords) {
 
 TEST(PageValuesFromRecord, PasswordsAreAlwaysEmpty) {
   const PageValues page = PageValuesFromRecord(Camera());
-  for (const auto* password : {&page.adsl_password, &page.ddns_password, &page.email_password,
-                               &page.admin_password, &page.new_admin_password,
-                               &page.user_password, &page.new_user_password}) {
+  for (const auto* password :
+       {&page.adsl_password, &page.ddns_password, &page.email_password, &page.admin_password,
+        &page.new_admin_password, &page.user_password, &page.new_user_password}) {
     EXPECT_EQ(*password, "");
   }
 }
@@ -200,14 +200,25 @@ TEST(ReadDecimal, ReadsLikeTheNumberEditsAlwaysHave) {
     std::optional<std::int32_t> value;
   };
   const std::vector<Case> cases = {
-      {"", 0},           {" 7", 7},         {"7h", 7},       {"-1", -1},
-      {"x5", 0},         {"+12", 12},       {"\t\n\v\f\r 42", 42}, {"- 5", 0},
-      {"--5", 0},        {"0023", 23},      {"1 2", 1},      {"000000000000000000009", 9},
+      {"", 0},
+      {" 7", 7},
+      {"7h", 7},
+      {"-1", -1},
+      {"x5", 0},
+      {"+12", 12},
+      {"\t\n\v\f\r 42", 42},
+      {"- 5", 0},
+      {"--5", 0},
+      {"0023", 23},
+      {"1 2", 1},
+      {"000000000000000000009", 9},
       {"2147483647", std::numeric_limits<std::int32_t>::max()},
       {"-2147483648", std::numeric_limits<std::int32_t>::min()},
       // Too long for 32 bits: refused rather than wrapped (4294967297 would wrap to 1).
-      {"2147483648", std::nullopt},  {"4294967297", std::nullopt},
-      {"-2147483649", std::nullopt}, {"99999999999999999999999", std::nullopt},
+      {"2147483648", std::nullopt},
+      {"4294967297", std::nullopt},
+      {"-2147483649", std::nullopt},
+      {"99999999999999999999999", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadDecimal(c.text), c.value) << '"' << c.text << '"';
 }
@@ -234,7 +245,9 @@ Bytes Text(std::string_view text, std::size_t slot_width) {
   return slot;
 }
 
-void PrintTo(const BuildCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BuildCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class BuildTest : public testing::TestWithParam<BuildCase> {};
 
@@ -263,57 +276,81 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, BuildTest,
     testing::Values(
         // Texts and passwords.
-        BuildCase{"ClearedTextSentEmpty", [](auto& p) { p.adsl_user_name = ""; }, {},
+        BuildCase{"ClearedTextSentEmpty",
+                  [](auto& p) { p.adsl_user_name = ""; },
+                  {},
                   {{48, Text("", 32)}}},
-        BuildCase{"CaseChangeSent", [](auto& p) { p.camera_description = "front door"; }, {},
+        BuildCase{"CaseChangeSent",
+                  [](auto& p) { p.camera_description = "front door"; },
+                  {},
                   {{304, Text("front door", 48)}}},
-        BuildCase{"TextCutAtItsLimit", [](auto& p) { p.email_sender = std::string(50, 's'); },
-                  {}, {{112, Text(std::string(40, 's'), 48)}}},
+        BuildCase{"TextCutAtItsLimit",
+                  [](auto& p) { p.email_sender = std::string(50, 's'); },
+                  {},
+                  {{112, Text(std::string(40, 's'), 48)}}},
         BuildCase{"LongestDomainName",
-                  [](auto& p) { p.ddns_domain_name = std::string(90, 'd'); }, {},
+                  [](auto& p) { p.ddns_domain_name = std::string(90, 'd'); },
+                  {},
                   {{384, Text(std::string(81, 'd'), 96)}}},
-        BuildCase{"PasswordSent", [](auto& p) { p.admin_password = "secret"; }, {},
+        BuildCase{"PasswordSent",
+                  [](auto& p) { p.admin_password = "secret"; },
+                  {},
                   {{576, Text("secret", 16)}}},
         BuildCase{"PasswordCutAtItsLimit",
-                  [](auto& p) { p.new_user_password = "0123456789abc"; }, {},
+                  [](auto& p) { p.new_user_password = "0123456789abc"; },
+                  {},
                   {{624, Text("0123456789", 16)}}},
-        BuildCase{"DdnsPasswordOf21", [](auto& p) { p.ddns_password = std::string(25, 'p'); },
-                  {}, {{512, Text(std::string(21, 'p'), 32)}}},
+        BuildCase{"DdnsPasswordOf21",
+                  [](auto& p) { p.ddns_password = std::string(25, 'p'); },
+                  {},
+                  {{512, Text(std::string(21, 'p'), 32)}}},
         // Choices.
-        BuildCase{"NoNetworkTypeSends255", [](auto& p) { p.network_type = -1; }, {},
-                  {{28, {255}}}},
-        BuildCase{"NoBrightnessSends3", [](auto& p) { p.image_brightness = -1; }, {},
-                  {{29, {0x5F}}}},
-        BuildCase{"VgaLow", [](auto& p) { p.image_resolution = 0, p.image_quality = 2; }, {},
+        BuildCase{"NoNetworkTypeSends255", [](auto& p) { p.network_type = -1; }, {}, {{28, {255}}}},
+        BuildCase{
+            "NoBrightnessSends3", [](auto& p) { p.image_brightness = -1; }, {}, {{29, {0x5F}}}},
+        BuildCase{"VgaLow",
+                  [](auto& p) { p.image_resolution = 0, p.image_quality = 2; },
+                  {},
                   {{29, {0x2B}}}},
         BuildCase{"AllOptionsOff",
                   [](auto& p) {
                     p.smtp_server_type = p.time_email = p.email_authentication = 0;
                     p.motion_image = p.user_password_option = 0;
                   },
-                  {}, {{30, {0x00}}}},
+                  {},
+                  {{30, {0x00}}}},
         BuildCase{"MotionImageOnSmtpByDomain",
-                  [](auto& p) { p.motion_image = 1, p.smtp_server_type = 0; }, {},
+                  [](auto& p) { p.motion_image = 1, p.smtp_server_type = 0; },
+                  {},
                   {{30, {0xD2}}}},
         // Network addresses.
-        BuildCase{"AddressBytesWrap", [](auto& p) { p.ip_address = "192.168.1.300"; }, {},
+        BuildCase{"AddressBytesWrap",
+                  [](auto& p) { p.ip_address = "192.168.1.300"; },
+                  {},
                   {{32, {192, 168, 1, 44}}}},
-        BuildCase{"AddressWithTrailingText", [](auto& p) { p.dns_server = " 1.2.3.4 x"; }, {},
+        BuildCase{"AddressWithTrailingText",
+                  [](auto& p) { p.dns_server = " 1.2.3.4 x"; },
+                  {},
                   {{44, {1, 2, 3, 4}}}},
         BuildCase{"ThreeNumbersRefused", [](auto& p) { p.ip_address = "10.0.0"; }, F::kIpAddress},
         BuildCase{"EmptyMaskRefused", [](auto& p) { p.subnet_mask = ""; }, F::kSubnetMask},
         BuildCase{"GatewayRefused", [](auto& p) { p.gateway = "gw"; }, F::kGateway},
         BuildCase{"DnsRefused", [](auto& p) { p.dns_server = "1.2.3"; }, F::kDnsServer},
         BuildCase{"AddressOf259Characters",
-                  [](auto& p) { p.gateway = "10.1.2.3" + std::string(251, ' '); }, {},
+                  [](auto& p) { p.gateway = "10.1.2.3" + std::string(251, ' '); },
+                  {},
                   {{36, {10, 1, 2, 3}}}},
         BuildCase{"AddressLongerThan259Refused",
                   [](auto& p) { p.gateway = "10.1.2.3" + std::string(252, ' '); }, F::kGateway},
         // SMTP server address, whatever the server type.
-        BuildCase{"EmptySmtpAddressSendsZeros", [](auto& p) { p.smtp_ip_address = ""; }, {},
+        BuildCase{"EmptySmtpAddressSendsZeros",
+                  [](auto& p) { p.smtp_ip_address = ""; },
+                  {},
                   {{640, {0, 0, 0, 0}}}},
         BuildCase{"SmtpAddressWithoutNumberSendsZeros",
-                  [](auto& p) { p.smtp_ip_address = "smtp"; }, {}, {{640, {0, 0, 0, 0}}}},
+                  [](auto& p) { p.smtp_ip_address = "smtp"; },
+                  {},
+                  {{640, {0, 0, 0, 0}}}},
         BuildCase{"SmtpThreeNumbersRefusedEvenByDomain",
                   [](auto& p) { p.smtp_ip_address = "10.0.0", p.smtp_server_type = 0; },
                   F::kSmtpIpAddress},
@@ -325,9 +362,13 @@ INSTANTIATE_TEST_SUITE_P(
         // E-mail time, read whatever Time E-mail shows.
         BuildCase{"Minute2AfterMidnightRefused", [](auto& p) { p.hour = "0", p.minute = "2"; },
                   F::kEmailTime},
-        BuildCase{"Minute3AfterMidnight", [](auto& p) { p.hour = "0", p.minute = "3"; }, {},
+        BuildCase{"Minute3AfterMidnight",
+                  [](auto& p) { p.hour = "0", p.minute = "3"; },
+                  {},
                   {{644, {0, 3}}}},
-        BuildCase{"OneMinuteToMidnight", [](auto& p) { p.hour = "23", p.minute = "59"; }, {},
+        BuildCase{"OneMinuteToMidnight",
+                  [](auto& p) { p.hour = "23", p.minute = "59"; },
+                  {},
                   {{644, {23, 59}}}},
         BuildCase{"EmptyTimeRefusedWithTimeEmailOff",
                   [](auto& p) { p.hour = "", p.minute = "", p.time_email = 0; }, F::kEmailTime},
@@ -340,18 +381,19 @@ INSTANTIATE_TEST_SUITE_P(
                   F::kEmailHour},
         BuildCase{"MinuteThatWouldWrapRefused", [](auto& p) { p.minute = "4294967301"; },
                   F::kEmailMinute},
-        BuildCase{"DecimalReadingIgnoresTheRest", [](auto& p) { p.hour = " 9h", p.minute = "+30m"; },
-                  {}, {{644, {9, 30}}}},
+        BuildCase{"DecimalReadingIgnoresTheRest",
+                  [](auto& p) { p.hour = " 9h", p.minute = "+30m"; },
+                  {},
+                  {{644, {9, 30}}}},
         // Trigger count.
         BuildCase{"Trigger100Refused", [](auto& p) { p.trigger_count = "100"; },
                   F::kEmailTriggerCount},
         BuildCase{"Trigger99", [](auto& p) { p.trigger_count = "99"; }, {}, {{646, {99}}}},
-        BuildCase{"EmptyTriggerSendsZero", [](auto& p) { p.trigger_count = ""; }, {},
-                  {{646, {0}}}},
+        BuildCase{"EmptyTriggerSendsZero", [](auto& p) { p.trigger_count = ""; }, {}, {{646, {0}}}},
         BuildCase{"NegativeTriggerRefused", [](auto& p) { p.trigger_count = "-1"; },
                   F::kEmailTriggerCount},
-        BuildCase{"TriggerThatWouldWrapTo1Refused",
-                  [](auto& p) { p.trigger_count = "4294967297"; }, F::kEmailTriggerCount},
+        BuildCase{"TriggerThatWouldWrapTo1Refused", [](auto& p) { p.trigger_count = "4294967297"; },
+                  F::kEmailTriggerCount},
         // Only the first failing check counts.
         BuildCase{"BadMaskAndBadHourReportsOnlyTheMask",
                   [](auto& p) { p.subnet_mask = "mask", p.hour = "99"; }, F::kSubnetMask},
@@ -383,8 +425,8 @@ TEST(BuildParameterDatagram, AddressesAndComparesAgainstTheTargetRecord) {
   Put(other, 20, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x99});
   PutText(other, 304, "Back door");
 
-  const ParameterBuild build = BuildParameterDatagram(PageValuesFromRecord(Camera()),
-                                                      CameraRecord(other));
+  const ParameterBuild build =
+      BuildParameterDatagram(PageValuesFromRecord(Camera()), CameraRecord(other));
 
   ASSERT_TRUE(build.ok());
   const auto& sent = build.datagram->bytes();

@@ -96,14 +96,17 @@ struct WriteCase {
   std::int32_t received_count;
 };
 
-void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const WriteCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SettingsWriteCaseTest : public SettingsWriteTest,
                               public testing::WithParamInterface<WriteCase> {};
 
 TEST_P(SettingsWriteCaseTest, JudgesTheFirst22BytesReceived) {
   const WriteCase& c = GetParam();
-  for (const Arrival& arrival : c.arrivals) endpoint_.AnswerAfterSend(arrival.after_send_ms, arrival.bytes);
+  for (const Arrival& arrival : c.arrivals)
+    endpoint_.AnswerAfterSend(arrival.after_send_ms, arrival.bytes);
 
   const SettingsWriteOutcome outcome = Write(c.save_timeout_s);
 
@@ -123,21 +126,40 @@ const Bytes kJunk{1, 2, 3, 4, 5};
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, SettingsWriteCaseTest,
-    testing::Values(
-        WriteCase{"LongerAckWithMatchingStart", 10, {{40, Join(Ack(kCamera), Bytes(8, 0xEE))}},
-                  true, 1, 40, 30},
-        WriteCase{"AckSplitSixteenAndSix", 10,
-                  {{20, Slice(Ack(kCamera), 0, 16)}, {100, Slice(Ack(kCamera), 16, 6)}},
-                  true, 2, 100, 22},
-        WriteCase{"AnotherCamerasAckEndsTheWaitAsFailure", 10,
-                  {{20, Ack(kOtherCamera)}, {40, Ack(kCamera)}}, false, 1, 20, 22},
-        WriteCase{"ShortJunkFirstSpoilsALaterAck", 10, {{20, kJunk}, {40, Ack(kCamera)}},
-                  false, 2, 40, 27},
-        WriteCase{"NoAckFailsAfterTheTimeOut", 10, {}, false, 101, 10100, 0},
-        WriteCase{"ZeroTimeOutListensOnce", 0, {}, false, 1, 100, 0},
-        WriteCase{"NegativeTimeOutActsAsZero", -3, {}, false, 1, 100, 0},
-        // Something came but not 22 bytes: the wait goes on until the time is up.
-        WriteCase{"ShortJunkAloneWaitsOutTheTimeOut", 1, {{20, kJunk}}, false, 11, 1020, 5}),
+    testing::Values(WriteCase{"LongerAckWithMatchingStart",
+                              10,
+                              {{40, Join(Ack(kCamera), Bytes(8, 0xEE))}},
+                              true,
+                              1,
+                              40,
+                              30},
+                    WriteCase{"AckSplitSixteenAndSix",
+                              10,
+                              {{20, Slice(Ack(kCamera), 0, 16)}, {100, Slice(Ack(kCamera), 16, 6)}},
+                              true,
+                              2,
+                              100,
+                              22},
+                    WriteCase{"AnotherCamerasAckEndsTheWaitAsFailure",
+                              10,
+                              {{20, Ack(kOtherCamera)}, {40, Ack(kCamera)}},
+                              false,
+                              1,
+                              20,
+                              22},
+                    WriteCase{"ShortJunkFirstSpoilsALaterAck",
+                              10,
+                              {{20, kJunk}, {40, Ack(kCamera)}},
+                              false,
+                              2,
+                              40,
+                              27},
+                    WriteCase{"NoAckFailsAfterTheTimeOut", 10, {}, false, 101, 10100, 0},
+                    WriteCase{"ZeroTimeOutListensOnce", 0, {}, false, 1, 100, 0},
+                    WriteCase{"NegativeTimeOutActsAsZero", -3, {}, false, 1, 100, 0},
+                    // Something came but not 22 bytes: the wait goes on until the time is up.
+                    WriteCase{
+                        "ShortJunkAloneWaitsOutTheTimeOut", 1, {{20, kJunk}}, false, 11, 1020, 5}),
     [](const testing::TestParamInfo<WriteCase>& param) { return param.param.name; });
 
 TEST_F(SettingsWriteTest, LateDatagramsWaitingBeforeTheSendAreDropped) {
@@ -201,10 +223,11 @@ TEST_F(SettingsWriteTest, OutcomePrintsWhatALogNeeds) {
   endpoint_.AnswerAfterSend(20, Ack(kOtherCamera));
   std::ostringstream out;
   out << Write(10);
-  EXPECT_EQ(out.str(),
-            "settings write not acknowledged after 20 ms: 22 bytes in 1 receives; expected [56 4F 52 "
-            "54 41 4B 20 49 4E 46 4F 20 41 43 4B 20 00 1A 2B 3C 4D 5E] received [56 4F 52 54 41 4B "
-            "20 49 4E 46 4F 20 41 43 4B 20 00 1A 2B 3C 4D 5F]");
+  EXPECT_EQ(
+      out.str(),
+      "settings write not acknowledged after 20 ms: 22 bytes in 1 receives; expected [56 4F 52 "
+      "54 41 4B 20 49 4E 46 4F 20 41 43 4B 20 00 1A 2B 3C 4D 5E] received [56 4F 52 54 41 4B "
+      "20 49 4E 46 4F 20 41 43 4B 20 00 1A 2B 3C 4D 5F]");
 }
 
 }  // namespace
