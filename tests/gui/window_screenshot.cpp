@@ -1,0 +1,134 @@
+// Renders the main window into a PNG for reviews of the layout and the skin.
+//
+//   tessaly-window-screenshot OUT.png [--page N] [--sample] [--screen]
+//
+//   --page N   show the camera pages with page N (0 to 4) in front; the window starts with them
+//              hidden until a camera is selected
+//   --sample   fill the fields and the camera list with sample texts (for judging widths only)
+//   --screen   take the picture from the screen after showing the window, as the display
+//              server shows it (needs a real display, e.g. under xvfb-run); without it the
+//              window is rendered straight into the image
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "ui/Unit1.h"
+#include "ui/toolkit/application.h"
+#include "ui/toolkit/qt/native.h"
+
+namespace {
+
+void Settle(int milliseconds) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void FillSample(tessaly::TForm1& form) {
+  form.txtHostName->SetText("review-pc.example");
+  form.txtAdapterName->SetText("eth0 (e1000e)");
+  form.txtMacAddress->SetText("00-11-22-33-44-55");
+  form.txtIpAddress->SetText("192.168.1.20");
+  form.txtSubnetMask->SetText("255.255.255.0");
+  form.txtGateway->SetText("192.168.1.1");
+  form.txtDnsServer->SetText("192.168.1.1");
+  for (int i = 1; i <= 3; ++i) {
+    tessaly::TListItem* row = form.listIpCamera->Items().Add();
+    row->SetCaption(std::to_string(i));
+    row->SubItems().Add("Sample camera " + std::to_string(i));
+  }
+  form.groupIpCameraInfo->SetCaption("Sample camera 1");
+  form.txtMacAddress2->SetText("00-1A-2B-3C-4D-5E");
+  form.txtUsedIPAddress->SetText("192.168.1.64");
+  form.txtFirmwareVersion2->SetText("1.5.0");
+  form.txtCameraDescription2->SetText("Sample camera 1");
+  form.optMotionImage->SetItemIndex(1);
+  form.optAntiFlicker->SetItemIndex(1);
+  form.optImageResolution->SetItemIndex(0);
+  form.optImageQuality->SetItemIndex(1);
+  form.optImageBrightness->SetItemIndex(1);
+  form.optUpsideDown->SetItemIndex(0);
+  form.optNetworkType->SetItemIndex(0);
+  form.txtIpAddress2->SetText("192.168.1.64");
+  form.txtSubnetMask2->SetText("255.255.255.0");
+  form.txtGateway2->SetText("192.168.1.1");
+  form.txtDnsServer2->SetText("192.168.1.1");
+  form.txtAdslPassword->SetText("secret");
+  form.optSmtpServerType->SetItemIndex(0);
+  form.txtSmtpDomain->SetText("smtp.example.com");
+  form.txtSmtpIpAddress->SetEnabled(false);
+  form.txtSmtpIpAddress->SetText("0.0.0.0");
+  form.txtEmailSender->SetText("camera@example.com");
+  form.optTimeEmail->SetItemIndex(1);
+  form.txtHour->SetText("7");
+  form.txtMinute->SetText("5");
+  form.txtTriggerCount->SetText("3");
+  form.optEmailAuthentication->SetItemIndex(0);
+  form.optUserPassword->SetItemIndex(0);
+}
+
+int Usage() {
+  std::cerr << "usage: tessaly-window-screenshot OUT.png [--page N] [--sample] [--screen]\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string out;
+  int page = -1;
+  bool sample = false;
+  bool from_screen = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--page" && i + 1 < argc) {
+      page = std::atoi(argv[++i]);
+      if (page < 0 || page > 4) return Usage();
+    } else if (arg == "--sample") {
+      sample = true;
+    } else if (arg == "--screen") {
+      from_screen = true;
+    } else if (!arg.empty() && arg[0] != '-' && out.empty()) {
+      out = arg;
+    } else {
+      return Usage();
+    }
+  }
+  if (out.empty()) return Usage();
+
+  int qt_argc = 1;
+  tessaly::TApplication application(qt_argc, argv);
+  auto form = tessaly::CreateForm<tessaly::TForm1>();
+  if (sample) FillSample(*form);
+  if (page >= 0) {
+    form->IpCameraInfoPage->SetVisible(true);
+    form->IpCameraInfoPage->SetActivePage(form->IpCameraInfoPage->Pages(page));
+    form->cmdSave->SetEnabled(true);
+  }
+  form->Show();
+  QWidget* window = tessaly::qt::NativeWidget(*form);
+  Settle(from_screen ? 800 : 100);
+
+  QPixmap picture;
+  if (from_screen) {
+    QScreen* screen = window->screen();
+    const QRect frame = window->frameGeometry();
+    picture = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+  } else {
+    picture = window->grab();
+  }
+  if (picture.isNull() || !picture.save(QString::fromStdString(out), "PNG")) {
+    std::cerr << "could not write " << out << '\n';
+    return 1;
+  }
+  std::cout << out << ": " << picture.width() << " x " << picture.height() << " on "
+            << QGuiApplication::platformName().toStdString() << '\n';
+  return 0;
+}

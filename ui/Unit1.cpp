@@ -1,0 +1,318 @@
+#include "ui/Unit1.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "protocol/datagrams.h"
+
+namespace tessaly {
+
+namespace {
+
+constexpr TColor kFrameGrey{127, 127, 127};
+constexpr TColor kBodyGrey{231, 231, 231};
+const TFont kWindowFont{"MS Sans Serif", -11, false, kClWindowText};
+const TFont kGroupFont{"MS Sans Serif", -11, false, kClBlack};
+const TFont kTitleFont{"Tahoma", -11, true, kClWhite};
+
+constexpr int kEditHeight = 19;
+// Labels stand at the top of the control they name and are as high as an edit, so their text
+// lines up with the edit's.
+constexpr int kLabelHeight = kEditHeight;
+
+TSkinGroupBox* GroupBox(TWinControl& parent, std::string name, TRect bounds, std::string caption) {
+  auto* group = parent.Create<TSkinGroupBox>(std::move(name));
+  group->SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
+  group->SetFont(kGroupFont);
+  group->SetBorderColor(kFrameGrey);
+  group->SetCaption(std::move(caption));
+  return group;
+}
+
+TLabel* Label(TWinControl& parent, std::string name, std::string caption, int left, int top,
+              int width) {
+  auto* label = parent.Create<TLabel>(std::move(name));
+  label->SetBounds(left, top, width, kLabelHeight);
+  label->SetAlignment(TAlignment::kRightJustify);
+  label->SetCaption(std::move(caption));
+  return label;
+}
+
+TSkinEdit* Edit(TWinControl& parent, std::string name, int left, int top, int width) {
+  auto* edit = parent.Create<TSkinEdit>(std::move(name));
+  edit->SetBounds(left, top, width, kEditHeight);
+  edit->SetBorderColor(kFrameGrey);
+  return edit;
+}
+
+TSkinEdit* PasswordEdit(TWinControl& parent, std::string name, int left, int top, int width) {
+  TSkinEdit* edit = Edit(parent, std::move(name), left, top, width);
+  edit->SetPasswordChar('*');
+  return edit;
+}
+
+TSkinRadioGroup* RadioGroup(TWinControl& parent, std::string name, TRect bounds,
+                            std::string caption, std::vector<std::string> items) {
+  auto* group = parent.Create<TSkinRadioGroup>(std::move(name));
+  group->SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
+  group->SetBorderColor(kFrameGrey);
+  group->SetSkinStyle(TSkinStyle::kSilver);
+  group->SetTopMargin(8);
+  group->SetCaption(std::move(caption));
+  group->SetItems(std::move(items));
+  group->SetItemIndex(-1);
+  return group;
+}
+
+TSkinTabSheet* Page(TSkinPageControl& pages, std::string name, std::string caption) {
+  auto* page = pages.Create<TSkinTabSheet>(std::move(name));
+  page->SetCaption(std::move(caption));
+  page->SetBodyColor(kBodyGrey);
+  return page;
+}
+
+TSkinButton* Button(TWinControl& parent, std::string name, TRect bounds, std::string caption) {
+  auto* button = parent.Create<TSkinButton>(std::move(name));
+  button->SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
+  button->SetSkinStyle(TSkinStyle::kSilver);
+  button->SetCaption(std::move(caption));
+  return button;
+}
+
+}  // namespace
+
+TForm1::TForm1(Startup startup) : TForm("Form1"), startup_(std::move(startup)) {
+  SetCaption("Tessaly v1.5");
+  SetFont(kWindowFont);
+  SetColor(kClBtnFace);
+  SetBorderStyle(TFormBorderStyle::kSingle);
+  SetMinWidth(130);
+  SetClientSize(741, 419);
+  SetPosition(TPosition::kScreenCenter);
+
+  skinForm1 = Create<TSkinForm>("skinForm1");
+  skinForm1->SetBounds(1, 0, 739, 418);
+  skinForm1->SetSkinStyle(TSkinStyle::kSilver);
+  skinForm1->SetBorderColor(kFrameGrey);
+  skinForm1->SetBorderWidth(1);
+  skinForm1->SetBodyColor(kBodyGrey);
+  skinForm1->SetTitleFont(kTitleFont);
+  skinForm1->SetCaption("Tessaly v1.5");
+
+  BuildPcNetworkGroup();
+  BuildCameraListGroup();
+  BuildCameraInfoGroup();
+  BuildButtons();
+
+  // Events.
+  OnCreate = [this](TObject* sender) { FormCreate(sender); };
+}
+
+void TForm1::BuildPcNetworkGroup() {
+  groupPcNetwork =
+      GroupBox(*skinForm1, "groupPcNetwork", {8, 32, 233, 201}, "PC Network Adapter Information");
+  TSkinGroupBox& g = *groupPcNetwork;
+  // The labels lblIpAddress and lblMacAddress carry each other's captions, so that every caption
+  // stands beside the edit it names.
+  const auto row = [&g](TLabel*& label, std::string label_name, std::string caption,
+                        TSkinEdit*& edit, std::string edit_name, int top) {
+    label = Label(g, std::move(label_name), std::move(caption), 8, top, 73);
+    edit = Edit(g, std::move(edit_name), 96, top, 121);
+    // Filled once at start-up; the user can neither change nor focus them.
+    edit->SetReadOnly(true);
+    edit->SetEnabled(false);
+  };
+  row(lblHostName, "lblHostName", "Host Name:", txtHostName, "txtHostName", 17);
+  row(lblAdapterName, "lblAdapterName", "Adapter Name:", txtAdapterName, "txtAdapterName", 41);
+  row(lblIpAddress, "lblIpAddress", "Mac Address:", txtMacAddress, "txtMacAddress", 67);
+  row(lblMacAddress, "lblMacAddress", "IP Address:", txtIpAddress, "txtIpAddress", 91);
+  row(lblSubnetMask, "lblSubnetMask", "Subnet Mask:", txtSubnetMask, "txtSubnetMask", 115);
+  row(lblGateway, "lblGateway", "Gateway:", txtGateway, "txtGateway", 139);
+  row(lblDnsServer, "lblDnsServer", "DNS Server:", txtDnsServer, "txtDnsServer", 163);
+}
+
+void TForm1::BuildCameraListGroup() {
+  groupIpCameraList = GroupBox(*skinForm1, "groupIpCameraList", {8, 248, 235, 145}, "IP CAM on LAN");
+  listIpCamera = groupIpCameraList->Create<TSkinListView>("listIpCamera");
+  listIpCamera->SetBounds(8, 24, 217, 105);
+  listIpCamera->SetBorderWidth(2);
+  listIpCamera->SetBorderColor(kFrameGrey);
+  listIpCamera->AddColumn("", 20, 20);
+  listIpCamera->AddColumn("Camera Description", 180, 180);
+}
+
+void TForm1::BuildCameraInfoGroup() {
+  // Its caption is set at creation and then follows the camera shown.
+  groupIpCameraInfo = GroupBox(*skinForm1, "groupIpCameraInfo", {248, 32, 473, 345}, "");
+  IpCameraInfoPage = groupIpCameraInfo->Create<TSkinPageControl>("IpCameraInfoPage");
+  IpCameraInfoPage->SetBounds(8, 16, 449, 321);
+  IpCameraInfoPage->SetLeftMargin(10);
+  IpCameraInfoPage->SetBodyColor(kBodyGrey);
+  IpCameraInfoPage->SetFont(kWindowFont);
+  IpCameraInfoPage->SetSkinStyle(TSkinStyle::kSilver);
+
+  pageMain = Page(*IpCameraInfoPage, "pageMain", "Main");
+  pageImage = Page(*IpCameraInfoPage, "pageImage", "Image Parameter");
+  pageNetwork = Page(*IpCameraInfoPage, "pageNetwork", "Network Config");
+  pageEmail = Page(*IpCameraInfoPage, "pageEmail", "E-mail Config");
+  pagePassword = Page(*IpCameraInfoPage, "pagePassword", "Password");
+
+  BuildMainPage();
+  BuildImagePage();
+  BuildNetworkPage();
+  BuildEmailPage();
+  BuildPasswordPage();
+}
+
+void TForm1::BuildMainPage() {
+  TSkinTabSheet& p = *pageMain;
+  lblMacAddress2 = Label(p, "lblMacAddress2", "MAC Address:", 33, 41, 113);
+  txtMacAddress2 = Edit(p, "txtMacAddress2", 169, 41, 121);
+  txtMacAddress2->SetEnabled(false);
+  lblUsedIPAddress = Label(p, "lblUsedIPAddress", "IP Address:", 33, 65, 113);
+  txtUsedIPAddress = Edit(p, "txtUsedIPAddress", 169, 65, 121);
+  txtUsedIPAddress->SetEnabled(false);
+  lblFirmwareVersion2 = Label(p, "lblFirmwareVersion2", "Firmware Version:", 33, 89, 113);
+  txtFirmwareVersion2 = Edit(p, "txtFirmwareVersion2", 169, 89, 121);
+  txtFirmwareVersion2->SetEnabled(false);
+  lblCameraDescription2 = Label(p, "lblCameraDescription2", "Camera Description:", 33, 113, 113);
+  txtCameraDescription2 = Edit(p, "txtCameraDescription2", 169, 113, 261);
+  optMotionImage = RadioGroup(p, "optMotionImage", {168, 144, 129, 73}, "Motion Image", {"Off", "On"});
+}
+
+void TForm1::BuildImagePage() {
+  TSkinTabSheet& p = *pageImage;
+  optAntiFlicker =
+      RadioGroup(p, "optAntiFlicker", {56, 12, 121, 81}, "Anti-Flicker Setting", {"60 Hz", "50 Hz"});
+  optImageResolution = RadioGroup(p, "optImageResolution", {200, 12, 121, 81}, "Image Resolution",
+                                  {"VGA (640x480)", "QVGA (320x240)"});
+  optImageQuality = RadioGroup(p, "optImageQuality", {56, 108, 121, 89}, "Image Quality",
+                               {"High", "Middle", "Low"});
+  optImageBrightness = RadioGroup(p, "optImageBrightness", {200, 108, 121, 89}, "Image Brightness",
+                                  {"High", "Middle", "Low"});
+  optUpsideDown = RadioGroup(p, "optUpsideDown", {56, 204, 121, 69}, "Image Orientation",
+                             {"Normal", "Upside-down"});
+}
+
+void TForm1::BuildNetworkPage() {
+  TSkinTabSheet& p = *pageNetwork;
+  optNetworkType = RadioGroup(p, "optNetworkType", {8, 11, 209, 86}, "Network Type",
+                              {"Fixed IP", "PPPoE", "DHCP"});
+
+  skinGroupBox2 = GroupBox(p, "skinGroupBox2", {232, 11, 209, 86}, "PPPoE(ADSL)");
+  Label5 = Label(*skinGroupBox2, "Label5", "User Name:", 4, 22, 72);
+  txtAdslUserName = Edit(*skinGroupBox2, "txtAdslUserName", 80, 22, 121);
+  Label6 = Label(*skinGroupBox2, "Label6", "Password:", 4, 55, 72);
+  txtAdslPassword = PasswordEdit(*skinGroupBox2, "txtAdslPassword", 80, 55, 121);
+
+  skinGroupBox1 = GroupBox(p, "skinGroupBox1", {8, 104, 209, 169}, "Fixed IP");
+  Label1 = Label(*skinGroupBox1, "Label1", "IP Address:", 4, 33, 72);
+  txtIpAddress2 = Edit(*skinGroupBox1, "txtIpAddress2", 80, 33, 121);
+  Label2 = Label(*skinGroupBox1, "Label2", "Subnet Mask:", 4, 68, 72);
+  txtSubnetMask2 = Edit(*skinGroupBox1, "txtSubnetMask2", 80, 68, 121);
+  Label3 = Label(*skinGroupBox1, "Label3", "Gateway:", 4, 102, 72);
+  txtGateway2 = Edit(*skinGroupBox1, "txtGateway2", 80, 102, 121);
+  Label4 = Label(*skinGroupBox1, "Label4", "DNS Server:", 4, 137, 72);
+  txtDnsServer2 = Edit(*skinGroupBox1, "txtDnsServer2", 80, 137, 121);
+
+  skinGroupBox3 = GroupBox(p, "skinGroupBox3", {232, 104, 209, 169}, "DDNS Configuration");
+  Label7 = Label(*skinGroupBox3, "Label7", "User Name:", 4, 33, 73);
+  txtDdnsUserName = Edit(*skinGroupBox3, "txtDdnsUserName", 81, 33, 121);
+  Label8 = Label(*skinGroupBox3, "Label8", "Domain Name:", 4, 69, 73);
+  txtDdnsDomainName = Edit(*skinGroupBox3, "txtDdnsDomainName", 81, 69, 121);
+  Label9 = Label(*skinGroupBox3, "Label9", "Password:", 4, 105, 73);
+  txtDdnsPassword = PasswordEdit(*skinGroupBox3, "txtDdnsPassword", 81, 105, 121);
+}
+
+void TForm1::BuildEmailPage() {
+  TSkinTabSheet& p = *pageEmail;
+  // The two item texts of this group are the labels of the two edits that stand beside them,
+  // on the page over the group.
+  optSmtpServerType = RadioGroup(p, "optSmtpServerType", {17, 4, 416, 69}, "SMTP Server Type",
+                                 {"SMTP Domain Name:", "SMTP IP Address:"});
+  txtSmtpDomain = Edit(p, "txtSmtpDomain", 152, 22, 217);
+  txtSmtpIpAddress = Edit(p, "txtSmtpIpAddress", 152, 45, 217);
+
+  Label11 = Label(p, "Label11", "E-mail Sender:", 48, 83, 97);
+  txtEmailSender = Edit(p, "txtEmailSender", 152, 83, 217);
+  Label12 = Label(p, "Label12", "E-mail Receiver:", 48, 107, 97);
+  txtEmailReceiver = Edit(p, "txtEmailReceiver", 152, 107, 217);
+  Label13 = Label(p, "Label13", "E-mail Copy:", 48, 131, 97);
+  txtEmailCopy = Edit(p, "txtEmailCopy", 152, 131, 217);
+  Label14 = Label(p, "Label14", "E-mail Account:", 48, 155, 97);
+  txtEmailAccount = Edit(p, "txtEmailAccount", 152, 155, 217);
+  Label15 = Label(p, "Label15", "E-mail Password", 48, 179, 97);
+  txtEmailPassword = PasswordEdit(p, "txtEmailPassword", 152, 179, 217);
+
+  optTimeEmail = RadioGroup(p, "optTimeEmail", {9, 208, 161, 70}, "Time E-mail", {"Off", "On"});
+  lblHour = Label(*optTimeEmail, "lblHour", "Hour:", 52, 25, 46);
+  txtHour = Edit(*optTimeEmail, "txtHour", 102, 25, 49);
+  lblMinute = Label(*optTimeEmail, "lblMinute", "Minute:", 52, 46, 46);
+  txtMinute = Edit(*optTimeEmail, "txtMinute", 102, 46, 49);
+
+  skinGroupBox4 = GroupBox(p, "skinGroupBox4", {180, 208, 121, 70}, "E-mail Trigger Count");
+  Label10 = Label(*skinGroupBox4, "Label10", "Trigger Count:", 8, 19, 77);
+  txtTriggerCount = Edit(*skinGroupBox4, "txtTriggerCount", 36, 41, 49);
+
+  optEmailAuthentication = RadioGroup(p, "optEmailAuthentication", {312, 208, 120, 70},
+                                      "E-mail Authentication", {"Off", "On"});
+}
+
+void TForm1::BuildPasswordPage() {
+  TSkinTabSheet& p = *pagePassword;
+  Label16 = Label(p, "Label16", "Administrator Password:", 40, 17, 145);
+  txtAdminPassword = PasswordEdit(p, "txtAdminPassword", 192, 17, 217);
+  Label17 = Label(p, "Label17", "New Administrator Password:", 40, 41, 145);
+  txtNewAdminPassword = PasswordEdit(p, "txtNewAdminPassword", 192, 41, 217);
+  Label18 = Label(p, "Label18", "User Password:", 40, 74, 145);
+  txtUserPassword = PasswordEdit(p, "txtUserPassword", 192, 74, 217);
+  Label19 = Label(p, "Label19", "New User Password:", 40, 98, 145);
+  txtNewUserPassword = PasswordEdit(p, "txtNewUserPassword", 192, 98, 217);
+  optUserPassword =
+      RadioGroup(p, "optUserPassword", {136, 144, 121, 89}, "User Password", {"Off", "On"});
+}
+
+void TForm1::BuildButtons() {
+  cmdFind = Button(*skinForm1, "cmdFind", {337, 384, 96, 23}, "&Find");
+  cmdFind->SetHint("Find all available IP CAM on LAN");
+  cmdFind->SetShowHint(true);
+  cmdSave = Button(*skinForm1, "cmdSave", {472, 384, 80, 23}, "&Save");
+  cmdSave->SetHint("Save settings to current IP CAM");
+  cmdSave->SetShowHint(true);
+  cmdExit = Button(*skinForm1, "cmdExit", {600, 384, 80, 23}, "E&xit");
+}
+
+void TForm1::FormCreate(TObject* /*Sender*/) {
+  if (startup_.before_initial_state) startup_.before_initial_state(*this);
+
+  // Each limit is the character capacity of the datagram field the edit feeds.
+  const auto limit = [](TSkinEdit* edit, const FieldSpec& field) {
+    edit->SetMaxLength(static_cast<int>(field.max_length));
+  };
+  limit(txtAdslUserName, parameter::kAdslUserName);
+  limit(txtSmtpDomain, parameter::kSmtpDomain);
+  limit(txtEmailSender, parameter::kEmailSender);
+  limit(txtEmailReceiver, parameter::kEmailReceiver);
+  limit(txtEmailCopy, parameter::kEmailCopy);
+  limit(txtEmailAccount, parameter::kEmailAccount);
+  limit(txtCameraDescription2, parameter::kCameraDescription);
+  limit(txtDdnsUserName, parameter::kDdnsUserName);
+  limit(txtDdnsDomainName, parameter::kDdnsDomainName);
+  limit(txtAdslPassword, parameter::kAdslPassword);
+  limit(txtDdnsPassword, parameter::kDdnsPassword);
+  limit(txtEmailPassword, parameter::kEmailPassword);
+  limit(txtAdminPassword, parameter::kAdminPassword);
+  limit(txtNewAdminPassword, parameter::kNewAdminPassword);
+  limit(txtUserPassword, parameter::kUserPassword);
+  limit(txtNewUserPassword, parameter::kNewUserPassword);
+
+  IpCameraInfoPage->SetVisible(false);
+  cmdSave->SetEnabled(false);
+  IpCameraInfoPage->SetActivePage(pageMain);
+  groupIpCameraInfo->SetCaption("Camera Information");
+
+  if (startup_.after_initial_state) startup_.after_initial_state(*this);
+}
+
+}  // namespace tessaly

@@ -1,0 +1,154 @@
+#pragma once
+
+// The program's one window: the PC's own network data at the top left, the cameras found on the
+// LAN below it, the chosen camera's settings on five tabbed pages at the right, and Find, Save
+// and Exit along the bottom.
+
+#include <functional>
+
+#include "ui/toolkit/form.h"
+#include "ui/toolkit/list_view.h"
+#include "ui/toolkit/page_control.h"
+#include "ui/toolkit/std_controls.h"
+
+namespace tessaly {
+
+class TForm1 : public TForm {
+ public:
+  // What FormCreate does beyond the window's own initial state, supplied by the application:
+  // before it, reading the configuration; after it, finding the network adapters and filling the
+  // PC network group. Either may be empty.
+  struct Startup {
+    std::function<void(TForm1& form)> before_initial_state;
+    std::function<void(TForm1& form)> after_initial_state;
+  };
+
+  // Builds every control of the layout. Make it with CreateForm<TForm1>() so that OnCreate runs
+  // before the window is first shown.
+  explicit TForm1(Startup startup = {});
+
+  // OnCreate: the configuration, the sixteen edit limits and the initial state (camera pages
+  // hidden, Save disabled, the main page active, the camera group's caption), then the host.
+  void FormCreate(TObject* Sender);
+
+  // One member per control, named as the control.
+  TSkinForm* skinForm1;
+
+  TSkinGroupBox* groupPcNetwork;
+  TLabel* lblHostName;
+  TSkinEdit* txtHostName;
+  TLabel* lblAdapterName;
+  TSkinEdit* txtAdapterName;
+  TLabel* lblIpAddress;
+  TSkinEdit* txtMacAddress;
+  TLabel* lblMacAddress;
+  TSkinEdit* txtIpAddress;
+  TLabel* lblSubnetMask;
+  TSkinEdit* txtSubnetMask;
+  TLabel* lblGateway;
+  TSkinEdit* txtGateway;
+  TLabel* lblDnsServer;
+  TSkinEdit* txtDnsServer;
+
+  TSkinGroupBox* groupIpCameraList;
+  TSkinListView* listIpCamera;
+
+  TSkinGroupBox* groupIpCameraInfo;
+  TSkinPageControl* IpCameraInfoPage;
+
+  TSkinTabSheet* pageMain;
+  TLabel* lblMacAddress2;
+  TSkinEdit* txtMacAddress2;
+  TLabel* lblUsedIPAddress;
+  TSkinEdit* txtUsedIPAddress;
+  TLabel* lblFirmwareVersion2;
+  TSkinEdit* txtFirmwareVersion2;
+  TLabel* lblCameraDescription2;
+  TSkinEdit* txtCameraDescription2;
+  TSkinRadioGroup* optMotionImage;
+
+  TSkinTabSheet* pageImage;
+  TSkinRadioGroup* optAntiFlicker;
+  TSkinRadioGroup* optImageResolution;
+  TSkinRadioGroup* optImageQuality;
+  TSkinRadioGroup* optImageBrightness;
+  TSkinRadioGroup* optUpsideDown;
+
+  TSkinTabSheet* pageNetwork;
+  TSkinRadioGroup* optNetworkType;
+  TSkinGroupBox* skinGroupBox2;
+  TLabel* Label5;
+  TSkinEdit* txtAdslUserName;
+  TLabel* Label6;
+  TSkinEdit* txtAdslPassword;
+  TSkinGroupBox* skinGroupBox1;
+  TLabel* Label1;
+  TSkinEdit* txtIpAddress2;
+  TLabel* Label2;
+  TSkinEdit* txtSubnetMask2;
+  TLabel* Label3;
+  TSkinEdit* txtGateway2;
+  TLabel* Label4;
+  TSkinEdit* txtDnsServer2;
+  TSkinGroupBox* skinGroupBox3;
+  TLabel* Label7;
+  TSkinEdit* txtDdnsUserName;
+  TLabel* Label8;
+  TSkinEdit* txtDdnsDomainName;
+  TLabel* Label9;
+  TSkinEdit* txtDdnsPassword;
+
+  TSkinTabSheet* pageEmail;
+  TSkinRadioGroup* optSmtpServerType;
+  TSkinEdit* txtSmtpDomain;
+  TSkinEdit* txtSmtpIpAddress;
+  TLabel* Label11;
+  TSkinEdit* txtEmailSender;
+  TLabel* Label12;
+  TSkinEdit* txtEmailReceiver;
+  TLabel* Label13;
+  TSkinEdit* txtEmailCopy;
+  TLabel* Label14;
+  TSkinEdit* txtEmailAccount;
+  TLabel* Label15;
+  TSkinEdit* txtEmailPassword;
+  TSkinRadioGroup* optTimeEmail;
+  TLabel* lblHour;
+  TSkinEdit* txtHour;
+  TLabel* lblMinute;
+  TSkinEdit* txtMinute;
+  TSkinGroupBox* skinGroupBox4;
+  TLabel* Label10;
+  TSkinEdit* txtTriggerCount;
+  TSkinRadioGroup* optEmailAuthentication;
+
+  TSkinTabSheet* pagePassword;
+  TLabel* Label16;
+  TSkinEdit* txtAdminPassword;
+  TLabel* Label17;
+  TSkinEdit* txtNewAdminPassword;
+  TLabel* Label18;
+  TSkinEdit* txtUserPassword;
+  TLabel* Label19;
+  TSkinEdit* txtNewUserPassword;
+  TSkinRadioGroup* optUserPassword;
+
+  TSkinButton* cmdFind;
+  TSkinButton* cmdSave;
+  TSkinButton* cmdExit;
+
+ private:
+  void BuildPcNetworkGroup();
+  void BuildCameraListGroup();
+  void BuildCameraInfoGroup();
+  void BuildMainPage();
+  void BuildImagePage();
+  void BuildNetworkPage();
+  void BuildEmailPage();
+  void BuildPasswordPage();
+  void BuildButtons();
+
+  Startup startup_;
+};
+
+}  // namespace tessaly

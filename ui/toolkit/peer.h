@@ -1,0 +1,136 @@
+#pragma once
+
+// The contract between the controls and the backend that shows them. A control keeps its
+// properties and applies the window's rules (which values are ignored, which events fire, in
+// what order); its peer draws it with the platform's widgets and reports what the user did.
+// Exactly one backend is linked in and defines the Create* functions at the end.
+// Internal to the toolkit: the window's code never includes this header.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/toolkit/dialogs.h"
+#include "ui/toolkit/graphics.h"
+#include "ui/toolkit/peer_events.h"
+
+namespace tessaly::detail {
+
+enum class SkinColor { kBorder, kBody };
+enum class SkinMetric { kBorderWidth, kTopMargin, kLeftMargin };
+
+class ControlPeer {
+ public:
+  virtual ~ControlPeer() = default;
+
+  // Relative to the parent's client area.
+  virtual void SetBounds(const TRect& bounds) = 0;
+  virtual void SetVisible(bool visible) = 0;
+  virtual void SetEnabled(bool enabled) = 0;
+  virtual void SetHint(const std::string& hint, bool show_hint) = 0;
+  virtual void SetFont(const TFont& font) = 0;
+  virtual void SetSkinStyle(TSkinStyle style) = 0;
+  virtual void SetSkinColor(SkinColor role, TColor color) = 0;
+  virtual void SetSkinMetric(SkinMetric role, int value) = 0;
+  // The control's text: the caption of labels, buttons, frames and tabs, the contents of edits.
+  virtual void SetText(std::string_view text) = 0;
+  virtual std::string Text() const = 0;
+  // Paints the control now, before returning.
+  virtual void Repaint() = 0;
+};
+
+class LabelPeer : public ControlPeer {
+ public:
+  virtual void SetAlignment(TAlignment alignment) = 0;
+};
+
+class EditPeer : public ControlPeer {
+ public:
+  // 0: no limit. Limits what the user can type or paste, never text set by SetText.
+  virtual void SetMaxLength(int max_length) = 0;
+  // '\0': characters shown as they are.
+  virtual void SetPasswordChar(char password_char) = 0;
+  virtual void SetReadOnly(bool read_only) = 0;
+};
+
+class RadioGroupPeer : public ControlPeer {
+ public:
+  virtual void SetItems(const std::vector<std::string>& items) = 0;
+  // -1 unchecks every item; the caller passes only -1 or a valid position. Reports nothing.
+  virtual void SetItemIndex(int index) = 0;
+  virtual int ItemIndex() const = 0;
+};
+
+class ListViewPeer : public ControlPeer {
+ public:
+  virtual void AddColumn(const std::string& caption, int width, int min_width) = 0;
+  virtual int AddRow() = 0;
+  virtual void SetCell(int row, int column, const std::string& text) = 0;
+  // Removes every row. Reports nothing.
+  virtual void Clear() = 0;
+  virtual void SetRowSelected(int row, bool selected) = 0;
+  // -1 when no row is selected.
+  virtual int SelectedRow() const = 0;
+};
+
+class PageControlPeer : public ControlPeer {
+ public:
+  virtual void SetActivePage(int index) = 0;
+  // Where the pages stand inside the control, for a control of the given size.
+  virtual TRect PageRect(int width, int height) const = 0;
+};
+
+enum class BorderStyle { kNone, kSingle, kSizeable };
+
+class FormPeer : public ControlPeer {
+ public:
+  virtual void SetBorderStyle(BorderStyle style) = 0;
+  virtual void SetMinWidth(int min_width) = 0;
+  virtual void SetColor(TColor color) = 0;
+  virtual void CenterOnScreen() = 0;
+  virtual void Minimize() = 0;
+  virtual bool Showing() const = 0;
+  // Created on demand, also while the window is hidden.
+  virtual NativeHandle Handle() = 0;
+  // Where the window stands on the screen, once shown.
+  virtual TRect ScreenBounds() const = 0;
+};
+
+class SkinFramePeer : public ControlPeer {
+ public:
+  virtual void SetTitleFont(const TFont& font) = 0;
+};
+
+class ApplicationPeer {
+ public:
+  virtual ~ApplicationPeer() = default;
+  // Dispatches events until Quit. Returns at once when Quit came first.
+  virtual void Run() = 0;
+  virtual void Quit() = 0;
+  virtual void ProcessEvents() = 0;
+};
+
+struct PeerInit {
+  ControlPeer* parent = nullptr;  // null for a window
+  std::string_view name;          // the control's name; tests find widgets by it
+  PeerEvents* events = nullptr;
+};
+
+std::unique_ptr<ApplicationPeer> CreateApplicationPeer(int& argc, char** argv);
+std::unique_ptr<FormPeer> CreateFormPeer(const PeerInit& init);
+std::unique_ptr<SkinFramePeer> CreateSkinFramePeer(const PeerInit& init);
+std::unique_ptr<LabelPeer> CreateLabelPeer(const PeerInit& init);
+std::unique_ptr<EditPeer> CreateEditPeer(const PeerInit& init);
+std::unique_ptr<ControlPeer> CreateButtonPeer(const PeerInit& init);
+std::unique_ptr<ControlPeer> CreateGroupBoxPeer(const PeerInit& init);
+std::unique_ptr<RadioGroupPeer> CreateRadioGroupPeer(const PeerInit& init);
+std::unique_ptr<ListViewPeer> CreateListViewPeer(const PeerInit& init);
+std::unique_ptr<PageControlPeer> CreatePageControlPeer(const PeerInit& init);
+// init.parent is the page control's peer; the page becomes its last tab.
+std::unique_ptr<ControlPeer> CreateTabSheetPeer(const PeerInit& init);
+
+MessageBoxService& PlatformMessageBoxService();
+CursorService& PlatformCursorService();
+
+}  // namespace tessaly::detail

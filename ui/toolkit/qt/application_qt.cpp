@@ -1,0 +1,132 @@
+// The application object, message boxes and the cursor on Qt.
+
+#include <QApplication>
+#include <QCursor>
+#include <QFont>
+#include <QMessageBox>
+
+#include <memory>
+
+#include "ui/toolkit/peer.h"
+#include "ui/toolkit/qt/program_icon.h"
+#include "ui/toolkit/qt/silver_style.h"
+#include "ui/toolkit/qt/skin.h"
+#include "ui/toolkit/qt/text.h"
+
+namespace tessaly::qt {
+
+namespace {
+
+// The window asks for fonts of its home platform; these free fonts have nearly the same
+// metrics, so the fixed layout keeps its proportions.
+void SubstituteFonts() {
+  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                             {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                              QStringLiteral("DejaVu Sans")});
+  QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                             {QStringLiteral("DejaVu Sans Condensed"),
+                              QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+}
+
+class ApplicationPeerQt : public detail::ApplicationPeer {
+ public:
+  ApplicationPeerQt(int& argc, char** argv) : application_(argc, argv) {
+    QApplication::setStyle(new SilverStyle);
+    QApplication::setPalette(SilverPalette());
+    SubstituteFonts();
+    QApplication::setFont(ToQFont(TFont{}));
+    QApplication::setWindowIcon(ProgramIcon());
+    // The event loop ends when the main window closes, by TApplication, not by Qt's count of
+    // open windows (message boxes shown before the main window would end it).
+    QApplication::setQuitOnLastWindowClosed(false);
+  }
+
+  void Run() override { QApplication::exec(); }
+  void Quit() override { QApplication::quit(); }
+  void ProcessEvents() override { QApplication::processEvents(); }
+
+ private:
+  QApplication application_;
+};
+
+QMessageBox::Icon ToQt(MessageBoxIcon icon) {
+  switch (icon) {
+    case MessageBoxIcon::kNone:
+      return QMessageBox::NoIcon;
+    case MessageBoxIcon::kInformation:
+      return QMessageBox::Information;
+    case MessageBoxIcon::kQuestion:
+      return QMessageBox::Question;
+    case MessageBoxIcon::kWarning:
+      return QMessageBox::Warning;
+    case MessageBoxIcon::kError:
+      return QMessageBox::Critical;
+  }
+  return QMessageBox::NoIcon;
+}
+
+class MessageBoxServiceQt : public MessageBoxService {
+ public:
+  MessageBoxResult Show(const MessageBoxRequest& request) override {
+    QWidget* owner = nullptr;
+    if (request.owner.value != 0) owner = QWidget::find(static_cast<WId>(request.owner.value));
+    const bool ok_cancel = request.buttons == MessageBoxButtons::kOkCancel;
+    QMessageBox box(ToQt(request.icon),
+                    request.caption ? ToQString(*request.caption) : QString(),
+                    ToQString(request.text),
+                    ok_cancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, owner);
+    // The texts are plain: a '<' in a camera's description must not turn into markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(ok_cancel ? QMessageBox::Cancel : QMessageBox::Ok);
+    return box.exec() == QMessageBox::Cancel ? MessageBoxResult::kCancel : MessageBoxResult::kOk;
+  }
+};
+
+// Cursor values: 0 is no cursor forced over the application, else a Qt cursor shape plus one.
+class CursorServiceQt : public CursorService {
+ public:
+  Cursor WaitCursor() override { return Cursor{static_cast<std::uintptr_t>(Qt::WaitCursor) + 1}; }
+
+  Cursor Set(Cursor cursor) override {
+    const Cursor previous = current_;
+    if (cursor == current_) return previous;
+    if (cursor.value == 0) {
+      QGuiApplication::restoreOverrideCursor();
+    } else {
+      const QCursor shape(static_cast<Qt::CursorShape>(cursor.value - 1));
+      if (current_.value == 0) {
+        QGuiApplication::setOverrideCursor(shape);
+      } else {
+        QGuiApplication::changeOverrideCursor(shape);
+      }
+    }
+    current_ = cursor;
+    return previous;
+  }
+
+ private:
+  Cursor current_;
+};
+
+}  // namespace
+
+}  // namespace tessaly::qt
+
+namespace tessaly::detail {
+
+std::unique_ptr<ApplicationPeer> CreateApplicationPeer(int& argc, char** argv) {
+  return std::make_unique<qt::ApplicationPeerQt>(argc, argv);
+}
+
+MessageBoxService& PlatformMessageBoxService() {
+  static qt::MessageBoxServiceQt service;
+  return service;
+}
+
+CursorService& PlatformCursorService() {
+  static qt::CursorServiceQt service;
+  return service;
+}
+
+}  // namespace tessaly::detail

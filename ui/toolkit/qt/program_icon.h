@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QIcon>
+
+namespace tessaly::qt {
+
+// The program's icon: a small network camera, painted for each size so it stays sharp.
+QIcon ProgramIcon();
+
+}  // namespace tessaly::qt

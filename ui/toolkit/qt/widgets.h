@@ -1,0 +1,194 @@
+#pragma once
+
+// The widgets that realise the controls on Qt. Internal to the Qt backend.
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <array>
+#include <vector>
+
+#include "ui/toolkit/peer_events.h"
+#include "ui/toolkit/qt/skin.h"
+
+namespace tessaly::qt {
+
+class FormWindow : public QWidget, public SkinData {
+ public:
+  explicit FormWindow(detail::PeerEvents* events);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  detail::PeerEvents* events_;
+};
+
+// One of the title bar's buttons, drawn from three pictures: normal, mouse over, mouse down.
+class TitleButton : public QAbstractButton {
+ public:
+  enum class Kind { kControlBox, kMinimize, kClose };
+  TitleButton(Kind kind, QWidget* parent);
+
+  Kind kind() const { return kind_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  Kind kind_;
+  std::array<QPixmap, 3> pictures_;
+};
+
+class SkinFrame : public QWidget, public SkinData {
+ public:
+  SkinFrame(QWidget* parent, detail::PeerEvents* events);
+
+  void setCaption(const QString& caption);
+  const QString& caption() const { return caption_; }
+  void setTitleFont(const QFont& font, const QColor& color);
+  void placeButtons();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  detail::PeerEvents* events_;
+  QString caption_;
+  QFont title_font_;
+  QColor title_color_{Qt::white};
+  TitleButton* control_box_;
+  TitleButton* minimize_;
+  TitleButton* close_;
+  QPixmap icon_;
+  bool dragging_ = false;
+  QPoint drag_offset_;
+};
+
+class SkinLabel : public QLabel, public SkinData {
+ public:
+  explicit SkinLabel(QWidget* parent);
+};
+
+class SkinLineEdit : public QLineEdit, public SkinData {
+ public:
+  explicit SkinLineEdit(QWidget* parent);
+
+  // 0: unlimited.
+  void setLimit(int limit);
+  // Never cut to the limit.
+  void setProgramText(const QString& text);
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  int room() const;
+  void syncRoom();
+
+  int limit_ = 0;
+};
+
+class SkinPushButton : public QPushButton, public SkinData {
+ public:
+  SkinPushButton(QWidget* parent, detail::PeerEvents* events);
+
+ protected:
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+
+ private:
+  detail::PeerEvents* events_;
+};
+
+class SkinGroupBox : public QWidget, public SkinData {
+ public:
+  explicit SkinGroupBox(QWidget* parent);
+
+  void setCaption(const QString& caption);
+  const QString& caption() const { return caption_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString caption_;
+};
+
+class SkinRadioGroup : public SkinGroupBox {
+ public:
+  SkinRadioGroup(QWidget* parent, detail::PeerEvents* events);
+
+  void setItems(const std::vector<QString>& items);
+  void setItemIndex(int index);
+  int itemIndex() const;
+  void arrangeItems();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  detail::PeerEvents* events_;
+  std::vector<QRadioButton*> buttons_;
+};
+
+class SkinListView : public QTreeWidget, public SkinData {
+ public:
+  SkinListView(QWidget* parent, detail::PeerEvents* events);
+
+  void addColumn(const QString& caption, int width, int min_width);
+  void applyBorder();
+  int selectedRow() const;
+  void setRowSelected(int row, bool selected);
+
+ private:
+  detail::PeerEvents* events_;
+  std::vector<int> min_widths_;
+};
+
+class SkinTabSheet : public QWidget, public SkinData {
+ public:
+  explicit SkinTabSheet(QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+class SkinPageControl : public QWidget, public SkinData {
+ public:
+  SkinPageControl(QWidget* parent, detail::PeerEvents* events);
+
+  void addPage(SkinTabSheet* page);
+  void setPageCaption(SkinTabSheet* page, const QString& caption);
+  void setCurrent(int index);
+  QTabBar* tabBar() const { return tabs_; }
+  void placeTabs();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void showPage(int index);
+
+  detail::PeerEvents* events_;
+  QTabBar* tabs_;
+  std::vector<SkinTabSheet*> pages_;
+};
+
+}  // namespace tessaly::qt
