@@ -83,6 +83,7 @@ TSkinButton* Button(TWinControl& parent, std::string name, TRect bounds, std::st
 }  // namespace
 
 TForm1::TForm1(Startup startup) : TForm("Form1"), startup_(std::move(startup)) {
+  UdpClient1.SetPort(0);
   SetCaption("Tessaly v1.5");
   SetFont(kWindowFont);
   SetColor(kClBtnFace);

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "transport/udp_client.h"
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/list_view.h"
 #include "ui/toolkit/page_control.h"
@@ -30,6 +31,10 @@ class TForm1 : public TForm {
   // OnCreate: the configuration, the sixteen edit limits and the initial state (camera pages
   // hidden, Save disabled, the main page active, the camera group's caption), then the host.
   void FormCreate(TObject* Sender);
+
+  // The window's one UDP endpoint for the search and the settings write. Port 0: the system
+  // gives its socket a local port at the first send, kept until the window is destroyed.
+  TUdpClient UdpClient1;
 
   // One member per control, named as the control.
   TSkinForm* skinForm1;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/exception.h"
+#include "transport/net_component.h"
 #include "tests/gui/support/gui_support.h"
 #include "ui/Unit1.h"
 #include "ui/toolkit/application.h"
@@ -463,6 +464,17 @@ TEST(MainWindowStartup, AFailingStartStepIsShownAndTheWindowStillComesUp) {
   EXPECT_FALSE(form->cmdSave->Enabled());
   form->Show();
   EXPECT_TRUE(form->Showing());
+}
+
+TEST(MainWindowUdpClient, TheWindowOwnsOneUdpClientCountedInWithTheSocketLayer) {
+  const int before = NetComponentCount();
+  {
+    auto form = CreateForm<TForm1>();
+    EXPECT_EQ(NetComponentCount(), before + 1);
+    EXPECT_EQ(form->UdpClient1.Port(), 0);
+    EXPECT_FALSE(form->UdpClient1.Active());  // no socket until the first exchange
+  }
+  EXPECT_EQ(NetComponentCount(), before);
 }
 
 TEST(MainWindowSize, TheUserCannotResizeTheWindow) {
