@@ -432,6 +432,28 @@ TEST_F(MainWindowLayoutTest, InitialStateAfterFormCreate) {
   EXPECT_EQ(form_->txtHostName->Text(), "");
 }
 
+TEST_F(MainWindowLayoutTest, TheUserChangesPagesByTheTabsAndTheChoiceOutlastsHiding) {
+  ASSERT_TRUE(testing_gui::ShowActive(*form_));
+  form_->IpCameraInfoPage->SetVisible(true);
+  auto* tabs = WidgetOf(*form_->IpCameraInfoPage)->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
+  EXPECT_EQ(form_->IpCameraInfoPage->ActivePage(), form_->pageEmail);
+  EXPECT_TRUE(WidgetOf(*form_->pageEmail)->isVisible());
+  EXPECT_FALSE(WidgetOf(*form_->pageMain)->isVisible());
+
+  // Hidden and shown again, as between two cameras: the page the user chose is still in front.
+  form_->IpCameraInfoPage->SetVisible(false);
+  form_->IpCameraInfoPage->SetVisible(true);
+  EXPECT_EQ(form_->IpCameraInfoPage->ActivePage(), form_->pageEmail);
+  EXPECT_TRUE(WidgetOf(*form_->txtEmailSender)->isVisible());
+
+  form_->IpCameraInfoPage->SetActivePage(form_->pagePassword);
+  EXPECT_EQ(tabs->currentIndex(), 4);
+  EXPECT_TRUE(WidgetOf(*form_->txtAdminPassword)->isVisible());
+  EXPECT_FALSE(WidgetOf(*form_->txtEmailSender)->isVisible());
+}
+
 TEST(MainWindowStartup, FormCreateRunsTheApplicationsStepsAroundTheInitialState) {
   std::vector<std::string> seen;
   TForm1::Startup startup;

@@ -194,6 +194,9 @@ int SilverStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
     case PM_ExclusiveIndicatorHeight:
       if (IsSilver(widget)) return 13;
       break;
+    case PM_RadioButtonLabelSpacing:
+      if (IsSilver(widget)) return 4;
+      break;
     case PM_TabBarTabHSpace:
       if (IsSilver(widget)) return 18;
       break;
