@@ -8,14 +8,19 @@
 //   --screen   take the picture from the screen after showing the window, as the display
 //              server shows it (needs a real display, e.g. under xvfb-run); without it the
 //              window is rendered straight into the image
+//   --verify   fail unless the picture shows the skinned window: the title bar's grey gradient
+//              above the light grey body
 
 #include <QApplication>
+#include <QColor>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 
 #include <cstdlib>
+#include <cmath>
 #include <iostream>
 #include <string>
 
@@ -75,8 +80,38 @@ void FillSample(tessaly::TForm1& form) {
 }
 
 int Usage() {
-  std::cerr << "usage: tessaly-window-screenshot OUT.png [--page N] [--sample] [--screen]\n";
+  std::cerr << "usage: tessaly-window-screenshot OUT.png [--page N] [--sample] [--screen] "
+               "[--verify]\n";
   return 2;
+}
+
+bool IsGrey(QColor c, int low, int high) {
+  return std::abs(c.red() - c.green()) < 16 && std::abs(c.green() - c.blue()) < 24 &&
+         c.green() >= low && c.green() <= high;
+}
+
+// The window as drawn by the skin: a darker grey title bar over the body's (231, 231, 231),
+// seen between the two left groups and the camera group.
+bool LooksSkinned(const QImage& image, std::string* problem) {
+  if (image.width() != 741 || image.height() != 419) {
+    *problem = "size " + std::to_string(image.width()) + " x " + std::to_string(image.height());
+    return false;
+  }
+  const QColor title = image.pixelColor(400, 20);
+  const QColor body = image.pixelColor(244, 300);
+  if (!IsGrey(title, 90, 200)) {
+    *problem = "title bar colour " + title.name().toStdString();
+    return false;
+  }
+  if (body != QColor(231, 231, 231)) {
+    *problem = "body colour " + body.name().toStdString();
+    return false;
+  }
+  if (title.green() >= body.green()) {
+    *problem = "title bar not darker than the body";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -86,6 +121,7 @@ int main(int argc, char** argv) {
   int page = -1;
   bool sample = false;
   bool from_screen = false;
+  bool verify = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--page" && i + 1 < argc) {
@@ -95,6 +131,8 @@ int main(int argc, char** argv) {
       sample = true;
     } else if (arg == "--screen") {
       from_screen = true;
+    } else if (arg == "--verify") {
+      verify = true;
     } else if (!arg.empty() && arg[0] != '-' && out.empty()) {
       out = arg;
     } else {
@@ -126,6 +164,10 @@ int main(int argc, char** argv) {
   }
   if (picture.isNull() || !picture.save(QString::fromStdString(out), "PNG")) {
     std::cerr << "could not write " << out << '\n';
+    return 1;
+  }
+  if (std::string problem; verify && !LooksSkinned(picture.toImage(), &problem)) {
+    std::cerr << out << ": not the skinned window: " << problem << '\n';
     return 1;
   }
   std::cout << out << ": " << picture.width() << " x " << picture.height() << " on "
