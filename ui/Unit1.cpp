@@ -134,7 +134,8 @@ void TForm1::BuildPcNetworkGroup() {
 }
 
 void TForm1::BuildCameraListGroup() {
-  groupIpCameraList = GroupBox(*skinForm1, "groupIpCameraList", {8, 248, 235, 145}, "IP CAM on LAN");
+  groupIpCameraList =
+      GroupBox(*skinForm1, "groupIpCameraList", {8, 248, 235, 145}, "IP CAM on LAN");
   listIpCamera = groupIpCameraList->Create<TSkinListView>("listIpCamera");
   listIpCamera->SetBounds(8, 24, 217, 105);
   listIpCamera->SetBorderWidth(2);
@@ -179,13 +180,14 @@ void TForm1::BuildMainPage() {
   txtFirmwareVersion2->SetEnabled(false);
   lblCameraDescription2 = Label(p, "lblCameraDescription2", "Camera Description:", 33, 113, 113);
   txtCameraDescription2 = Edit(p, "txtCameraDescription2", 169, 113, 261);
-  optMotionImage = RadioGroup(p, "optMotionImage", {168, 144, 129, 73}, "Motion Image", {"Off", "On"});
+  optMotionImage =
+      RadioGroup(p, "optMotionImage", {168, 144, 129, 73}, "Motion Image", {"Off", "On"});
 }
 
 void TForm1::BuildImagePage() {
   TSkinTabSheet& p = *pageImage;
-  optAntiFlicker =
-      RadioGroup(p, "optAntiFlicker", {56, 12, 121, 81}, "Anti-Flicker Setting", {"60 Hz", "50 Hz"});
+  optAntiFlicker = RadioGroup(p, "optAntiFlicker", {56, 12, 121, 81}, "Anti-Flicker Setting",
+                              {"60 Hz", "50 Hz"});
   optImageResolution = RadioGroup(p, "optImageResolution", {200, 12, 121, 81}, "Image Resolution",
                                   {"VGA (640x480)", "QVGA (320x240)"});
   optImageQuality = RadioGroup(p, "optImageQuality", {56, 108, 121, 89}, "Image Quality",

@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QToolTip>
-
 #include <memory>
 #include <stdexcept>
 #include <string>

@@ -7,7 +7,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -49,9 +48,9 @@ TEST(PlatformMessageBox, ShowsTheRequestAndReturnsTheButtonPressed) {
   auto form = CreateForm<TForm>("ownerForm");
   SeenBox seen;
   AnswerNextBox(QMessageBox::Cancel, &seen);
-  const MessageBoxResult answer = ShowMessageBox(
-      form->Handle(), "No network adapter is on-line.\n<b>not markup</b>", std::nullopt,
-      MessageBoxIcon::kQuestion, MessageBoxButtons::kOkCancel);
+  const MessageBoxResult answer =
+      ShowMessageBox(form->Handle(), "No network adapter is on-line.\n<b>not markup</b>",
+                     std::nullopt, MessageBoxIcon::kQuestion, MessageBoxButtons::kOkCancel);
   EXPECT_EQ(answer, MessageBoxResult::kCancel);
   EXPECT_EQ(seen.text.toStdString(), "No network adapter is on-line.\n<b>not markup</b>");
   EXPECT_EQ(seen.format, Qt::PlainText);

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
-
 #include <memory>
 #include <string>
 

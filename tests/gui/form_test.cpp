@@ -5,9 +5,7 @@
 
 #include <QAbstractButton>
 #include <QTimer>
-
 #include <functional>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,7 +88,8 @@ TEST_F(FormTest, TheLayoutIsBuiltThenOnCreateRunsOnceBeforeTheWindowIsShown) {
 }
 
 TEST_F(FormTest, TheCloseButtonRunsOnCloseThenEndsTheEventLoop) {
-  ASSERT_TRUE(RunLoop([this] { QTest::mouseClick(form_->TitleButton("closeButton"), Qt::LeftButton); }));
+  ASSERT_TRUE(
+      RunLoop([this] { QTest::mouseClick(form_->TitleButton("closeButton"), Qt::LeftButton); }));
   EXPECT_EQ(log_.back(), "OnClose, showing yes");
   EXPECT_FALSE(form_->Showing());
   EXPECT_TRUE(Application().Terminated());

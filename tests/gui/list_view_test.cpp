@@ -1,16 +1,16 @@
 // TSkinListView: rows, the order of OnSelectItem when the selection moves, clearing, and Update
 // painting at once.
 
+#include "ui/toolkit/list_view.h"
+
 #include <gtest/gtest.h>
 
 #include <QTreeWidget>
-
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/gui/support/gui_support.h"
-#include "ui/toolkit/list_view.h"
 
 namespace tessaly {
 namespace {

@@ -10,7 +10,6 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTreeWidget>
-
 #include <functional>
 #include <memory>
 #include <set>
@@ -19,8 +18,8 @@
 #include <vector>
 
 #include "platform/exception.h"
-#include "transport/net_component.h"
 #include "tests/gui/support/gui_support.h"
+#include "transport/net_component.h"
 #include "ui/Unit1.h"
 #include "ui/toolkit/application.h"
 
@@ -73,22 +72,22 @@ class MainWindowLayoutTest : public testing::Test {
     };
     const auto radio = [](TSkinRadioGroup* member, std::string_view name, std::string_view parent,
                           TRect bounds, std::string caption, std::vector<std::string> items) {
-      return Row{member, name, Kind::kRadioGroup, parent, bounds, std::move(caption),
+      return Row{member,          name, Kind::kRadioGroup, parent, bounds, std::move(caption),
                  std::move(items)};
     };
     const auto control = [](TControl* member, std::string_view name, Kind kind,
-                             std::string_view parent, TRect bounds, std::string caption = {}) {
+                            std::string_view parent, TRect bounds, std::string caption = {}) {
       Row row{member, name, kind, parent, bounds, std::move(caption), {}};
       return row;
     };
-    Row save = control(f.cmdSave, "cmdSave", Kind::kButton, "skinForm1", {472, 384, 80, 23},
-                       "&Save");
+    Row save =
+        control(f.cmdSave, "cmdSave", Kind::kButton, "skinForm1", {472, 384, 80, 23}, "&Save");
     save.enabled = false;
     const TRect page{0, 34, 449, 287};
     return {
         control(f.skinForm1, "skinForm1", Kind::kFrame, "Form1", {1, 0, 739, 418}, "Tessaly v1.5"),
         control(f.groupPcNetwork, "groupPcNetwork", Kind::kGroupBox, "skinForm1", {8, 32, 233, 201},
-         "PC Network Adapter Information"),
+                "PC Network Adapter Information"),
         fixed(f.txtHostName, "txtHostName", "groupPcNetwork", {96, 17, 121, 19}, true),
         fixed(f.txtAdapterName, "txtAdapterName", "groupPcNetwork", {96, 41, 121, 19}, true),
         fixed(f.txtMacAddress, "txtMacAddress", "groupPcNetwork", {96, 67, 121, 19}, true),
@@ -97,21 +96,20 @@ class MainWindowLayoutTest : public testing::Test {
         fixed(f.txtGateway, "txtGateway", "groupPcNetwork", {96, 139, 121, 19}, true),
         fixed(f.txtDnsServer, "txtDnsServer", "groupPcNetwork", {96, 163, 121, 19}, true),
         control(f.groupIpCameraList, "groupIpCameraList", Kind::kGroupBox, "skinForm1",
-         {8, 248, 235, 145}, "IP CAM on LAN"),
-        control(f.listIpCamera, "listIpCamera", Kind::kListView, "groupIpCameraList", {8, 24, 217, 105}),
+                {8, 248, 235, 145}, "IP CAM on LAN"),
+        control(f.listIpCamera, "listIpCamera", Kind::kListView, "groupIpCameraList",
+                {8, 24, 217, 105}),
         control(f.groupIpCameraInfo, "groupIpCameraInfo", Kind::kGroupBox, "skinForm1",
-         {248, 32, 473, 345}, "Camera Information"),
+                {248, 32, 473, 345}, "Camera Information"),
         control(f.IpCameraInfoPage, "IpCameraInfoPage", Kind::kPageControl, "groupIpCameraInfo",
-         {8, 16, 449, 321}),
+                {8, 16, 449, 321}),
         control(f.pageMain, "pageMain", Kind::kPage, "IpCameraInfoPage", page, "Main"),
         fixed(f.txtMacAddress2, "txtMacAddress2", "pageMain", {169, 41, 121, 19}, false),
         fixed(f.txtUsedIPAddress, "txtUsedIPAddress", "pageMain", {169, 65, 121, 19}, false),
-        fixed(f.txtFirmwareVersion2, "txtFirmwareVersion2", "pageMain", {169, 89, 121, 19},
-              false),
-        edit(f.txtCameraDescription2, "txtCameraDescription2", "pageMain", {169, 113, 261, 19},
-             40),
-        radio(f.optMotionImage, "optMotionImage", "pageMain", {168, 144, 129, 73},
-              "Motion Image", off_on),
+        fixed(f.txtFirmwareVersion2, "txtFirmwareVersion2", "pageMain", {169, 89, 121, 19}, false),
+        edit(f.txtCameraDescription2, "txtCameraDescription2", "pageMain", {169, 113, 261, 19}, 40),
+        radio(f.optMotionImage, "optMotionImage", "pageMain", {168, 144, 129, 73}, "Motion Image",
+              off_on),
         control(f.pageImage, "pageImage", Kind::kPage, "IpCameraInfoPage", page, "Image Parameter"),
         radio(f.optAntiFlicker, "optAntiFlicker", "pageImage", {56, 12, 121, 81},
               "Anti-Flicker Setting", {"60 Hz", "50 Hz"}),
@@ -123,21 +121,22 @@ class MainWindowLayoutTest : public testing::Test {
               "Image Brightness", levels),
         radio(f.optUpsideDown, "optUpsideDown", "pageImage", {56, 204, 121, 69},
               "Image Orientation", {"Normal", "Upside-down"}),
-        control(f.pageNetwork, "pageNetwork", Kind::kPage, "IpCameraInfoPage", page, "Network Config"),
-        radio(f.optNetworkType, "optNetworkType", "pageNetwork", {8, 11, 209, 86},
-              "Network Type", {"Fixed IP", "PPPoE", "DHCP"}),
-        control(f.skinGroupBox2, "skinGroupBox2", Kind::kGroupBox, "pageNetwork", {232, 11, 209, 86},
-         "PPPoE(ADSL)"),
+        control(f.pageNetwork, "pageNetwork", Kind::kPage, "IpCameraInfoPage", page,
+                "Network Config"),
+        radio(f.optNetworkType, "optNetworkType", "pageNetwork", {8, 11, 209, 86}, "Network Type",
+              {"Fixed IP", "PPPoE", "DHCP"}),
+        control(f.skinGroupBox2, "skinGroupBox2", Kind::kGroupBox, "pageNetwork",
+                {232, 11, 209, 86}, "PPPoE(ADSL)"),
         edit(f.txtAdslUserName, "txtAdslUserName", "skinGroupBox2", {80, 22, 121, 19}, 30),
         edit(f.txtAdslPassword, "txtAdslPassword", "skinGroupBox2", {80, 55, 121, 19}, 20, true),
-        control(f.skinGroupBox1, "skinGroupBox1", Kind::kGroupBox, "pageNetwork", {8, 104, 209, 169},
-         "Fixed IP"),
+        control(f.skinGroupBox1, "skinGroupBox1", Kind::kGroupBox, "pageNetwork",
+                {8, 104, 209, 169}, "Fixed IP"),
         edit(f.txtIpAddress2, "txtIpAddress2", "skinGroupBox1", {80, 33, 121, 19}),
         edit(f.txtSubnetMask2, "txtSubnetMask2", "skinGroupBox1", {80, 68, 121, 19}),
         edit(f.txtGateway2, "txtGateway2", "skinGroupBox1", {80, 102, 121, 19}),
         edit(f.txtDnsServer2, "txtDnsServer2", "skinGroupBox1", {80, 137, 121, 19}),
-        control(f.skinGroupBox3, "skinGroupBox3", Kind::kGroupBox, "pageNetwork", {232, 104, 209, 169},
-         "DDNS Configuration"),
+        control(f.skinGroupBox3, "skinGroupBox3", Kind::kGroupBox, "pageNetwork",
+                {232, 104, 209, 169}, "DDNS Configuration"),
         edit(f.txtDdnsUserName, "txtDdnsUserName", "skinGroupBox3", {81, 33, 121, 19}, 30),
         edit(f.txtDdnsDomainName, "txtDdnsDomainName", "skinGroupBox3", {81, 69, 121, 19}, 81),
         edit(f.txtDdnsPassword, "txtDdnsPassword", "skinGroupBox3", {81, 105, 121, 19}, 21, true),
@@ -156,10 +155,10 @@ class MainWindowLayoutTest : public testing::Test {
         edit(f.txtHour, "txtHour", "optTimeEmail", {102, 25, 49, 19}),
         edit(f.txtMinute, "txtMinute", "optTimeEmail", {102, 46, 49, 19}),
         control(f.skinGroupBox4, "skinGroupBox4", Kind::kGroupBox, "pageEmail", {180, 208, 121, 70},
-         "E-mail Trigger Count"),
+                "E-mail Trigger Count"),
         edit(f.txtTriggerCount, "txtTriggerCount", "skinGroupBox4", {36, 41, 49, 19}),
-        radio(f.optEmailAuthentication, "optEmailAuthentication", "pageEmail",
-              {312, 208, 120, 70}, "E-mail Authentication", off_on),
+        radio(f.optEmailAuthentication, "optEmailAuthentication", "pageEmail", {312, 208, 120, 70},
+              "E-mail Authentication", off_on),
         control(f.pagePassword, "pagePassword", Kind::kPage, "IpCameraInfoPage", page, "Password"),
         edit(f.txtAdminPassword, "txtAdminPassword", "pagePassword", {192, 17, 217, 19}, 10, true),
         edit(f.txtNewAdminPassword, "txtNewAdminPassword", "pagePassword", {192, 41, 217, 19}, 10,
@@ -190,8 +189,8 @@ class MainWindowLayoutTest : public testing::Test {
         {f.lblUsedIPAddress, "lblUsedIPAddress", "IP Address:", f.txtUsedIPAddress, 33, 113},
         {f.lblFirmwareVersion2, "lblFirmwareVersion2", "Firmware Version:", f.txtFirmwareVersion2,
          33, 113},
-        {f.lblCameraDescription2, "lblCameraDescription2", "Camera Description:",
-         f.txtCameraDescription2, 33, 113},
+        {f.lblCameraDescription2, "lblCameraDescription2",
+         "Camera Description:", f.txtCameraDescription2, 33, 113},
         {f.Label5, "Label5", "User Name:", f.txtAdslUserName},
         {f.Label6, "Label6", "Password:", f.txtAdslPassword},
         {f.Label1, "Label1", "IP Address:", f.txtIpAddress2},
@@ -252,7 +251,9 @@ std::string CaptionOf(const TControl* control) {
   return {};
 }
 
-QRect ToQRect(const TRect& r) { return QRect(r.left, r.top, r.width, r.height); }
+QRect ToQRect(const TRect& r) {
+  return QRect(r.left, r.top, r.width, r.height);
+}
 
 TEST_F(MainWindowLayoutTest, EveryControlHasItsNameKindParentPlaceAndTexts) {
   for (const Row& row : Controls()) {
@@ -469,9 +470,9 @@ TEST(MainWindowStartup, FormCreateRunsTheApplicationsStepsAroundTheInitialState)
                    (form.Handle().value != 0 ? ", has handle" : ", no handle"));
   };
   auto form = CreateForm<TForm1>(startup);
-  EXPECT_EQ(seen, (std::vector<std::string>{
-                      "before: limit 0, pages shown",
-                      "after: limit 30, pages hidden, window hidden, has handle"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"before: limit 0, pages shown",
+                                      "after: limit 30, pages hidden, window hidden, has handle"}));
 }
 
 TEST(MainWindowStartup, AFailingStartStepIsShownAndTheWindowStillComesUp) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QRadioButton>
-
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -71,9 +70,8 @@ TEST_P(RadioGroupIndexTest, SetTakesMinusOneOrAPositionAndIgnoresTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(Values, RadioGroupIndexTest,
                          testing::Values(IndexCase{-1, 0, 0}, IndexCase{-1, 2, 2},
-                                         IndexCase{0, 2, 2}, IndexCase{2, 0, 0},
-                                         IndexCase{1, 1, 1}, IndexCase{1, -1, -1},
-                                         IndexCase{-1, -1, -1},
+                                         IndexCase{0, 2, 2}, IndexCase{2, 0, 0}, IndexCase{1, 1, 1},
+                                         IndexCase{1, -1, -1}, IndexCase{-1, -1, -1},
                                          // Out of range: the selection stays as it was.
                                          IndexCase{1, 3, 1}, IndexCase{-1, 3, -1},
                                          IndexCase{2, -2, 2}, IndexCase{0, 1000, 0}));

@@ -18,9 +18,8 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
-
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 

@@ -20,14 +20,18 @@ TApplication::TApplication(int& argc, char** argv) {
   g_application = this;
 }
 
-TApplication::~TApplication() { g_application = nullptr; }
+TApplication::~TApplication() {
+  g_application = nullptr;
+}
 
 TApplication& Application() {
   if (g_application == nullptr) throw Exception("The application object has not been made");
   return *g_application;
 }
 
-TApplication* ApplicationOrNull() { return g_application; }
+TApplication* ApplicationOrNull() {
+  return g_application;
+}
 
 void TApplication::FormCreated(TForm* form) {
   if (main_form_ == nullptr) {
@@ -57,7 +61,9 @@ void TApplication::Minimize() {
   if (main_form_ != nullptr) main_form_->Minimize();
 }
 
-void TApplication::ProcessMessages() { peer_->ProcessEvents(); }
+void TApplication::ProcessMessages() {
+  peer_->ProcessEvents();
+}
 
 void TApplication::HandleException(const std::exception& error) {
   if (OnException) {

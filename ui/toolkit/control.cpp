@@ -9,14 +9,18 @@
 
 namespace tessaly {
 
-detail::ControlPeer& detail::PeerOf(const TControl& control) { return *control.peer_; }
+detail::ControlPeer& detail::PeerOf(const TControl& control) {
+  return *control.peer_;
+}
 
 TControl::TControl(TWinControl* parent, std::string name)
     : parent_(parent), name_(std::move(name)), font_(parent ? parent->Font() : TFont{}) {}
 
 TControl::~TControl() = default;
 
-void TControl::SetPeer(std::unique_ptr<detail::ControlPeer> peer) { peer_ = std::move(peer); }
+void TControl::SetPeer(std::unique_ptr<detail::ControlPeer> peer) {
+  peer_ = std::move(peer);
+}
 
 void TControl::SetBounds(int left, int top, int width, int height) {
   bounds_ = TRect{left, top, width, height};
@@ -49,7 +53,9 @@ void TControl::SetShowHint(bool show_hint) {
   peer_->SetHint(hint_, show_hint_);
 }
 
-void TControl::Update() { peer_->Repaint(); }
+void TControl::Update() {
+  peer_->Repaint();
+}
 
 void TControl::Dispatch(const std::function<void()>& handler) {
   try {
@@ -69,7 +75,9 @@ TWinControl::~TWinControl() {
   while (!children_.empty()) children_.pop_back();
 }
 
-void TWinControl::Adopt(std::unique_ptr<TControl> child) { children_.push_back(std::move(child)); }
+void TWinControl::Adopt(std::unique_ptr<TControl> child) {
+  children_.push_back(std::move(child));
+}
 
 std::vector<TControl*> TWinControl::Controls() const {
   std::vector<TControl*> controls;

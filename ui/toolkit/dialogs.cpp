@@ -76,8 +76,12 @@ CursorService* SetCursorService(CursorService* service) {
   return previous;
 }
 
-Cursor LoadWaitCursor() { return Cursors().WaitCursor(); }
+Cursor LoadWaitCursor() {
+  return Cursors().WaitCursor();
+}
 
-Cursor SetCursor(Cursor cursor) { return Cursors().Set(cursor); }
+Cursor SetCursor(Cursor cursor) {
+  return Cursors().Set(cursor);
+}
 
 }  // namespace tessaly

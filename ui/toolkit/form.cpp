@@ -47,7 +47,9 @@ void TForm::SetCaption(std::string caption) {
   peer_->SetText(caption_);
 }
 
-void TForm::SetClientSize(int width, int height) { SetBounds(Left(), Top(), width, height); }
+void TForm::SetClientSize(int width, int height) {
+  SetBounds(Left(), Top(), width, height);
+}
 
 void TForm::SetBorderStyle(TFormBorderStyle style) {
   border_style_ = style;
@@ -59,7 +61,9 @@ void TForm::SetMinWidth(int min_width) {
   peer_->SetMinWidth(min_width);
 }
 
-void TForm::SetPosition(TPosition position) { position_ = position; }
+void TForm::SetPosition(TPosition position) {
+  position_ = position;
+}
 
 void TForm::SetColor(TColor color) {
   color_ = color;
@@ -72,11 +76,17 @@ void TForm::Show() {
   SetVisible(true);
 }
 
-bool TForm::Showing() const { return peer_->Showing(); }
+bool TForm::Showing() const {
+  return peer_->Showing();
+}
 
-void TForm::Minimize() { peer_->Minimize(); }
+void TForm::Minimize() {
+  peer_->Minimize();
+}
 
-NativeHandle TForm::Handle() { return peer_->Handle(); }
+NativeHandle TForm::Handle() {
+  return peer_->Handle();
+}
 
 void TForm::DoCreate() {
   if (created_) return;
@@ -86,9 +96,13 @@ void TForm::DoCreate() {
   });
 }
 
-void TForm::Close() { CloseWindow(); }
+void TForm::Close() {
+  CloseWindow();
+}
 
-bool TForm::PeerCloseQuery() { return CloseWindow(); }
+bool TForm::PeerCloseQuery() {
+  return CloseWindow();
+}
 
 bool TForm::CloseWindow() {
   TCloseAction action = TCloseAction::kHide;
@@ -155,6 +169,8 @@ void TSkinForm::PeerTitleClose() {
   if (auto* form = dynamic_cast<TForm*>(owner)) form->Close();
 }
 
-void TSkinForm::PeerTitleMinimize() { Application().Minimize(); }
+void TSkinForm::PeerTitleMinimize() {
+  Application().Minimize();
+}
 
 }  // namespace tessaly

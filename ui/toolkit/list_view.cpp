@@ -16,9 +16,13 @@ void TListItem::SetCaption(std::string caption) {
   peer_->SetCell(index_, 0, caption_);
 }
 
-bool TListItem::Selected() const { return peer_->SelectedRow() == index_; }
+bool TListItem::Selected() const {
+  return peer_->SelectedRow() == index_;
+}
 
-void TListItem::SetSelected(bool selected) { peer_->SetRowSelected(index_, selected); }
+void TListItem::SetSelected(bool selected) {
+  peer_->SetRowSelected(index_, selected);
+}
 
 TListItem* TListItems::Add() {
   const int row = peer_->AddRow();
@@ -36,7 +40,8 @@ void TListItems::Clear() {
 
 TSkinListView::TSkinListView(ChildKey, TWinControl& parent, std::string name)
     : TWinControl(&parent, std::move(name)),
-      peer_(AttachPeer(detail::CreateListViewPeer(detail::PeerInit{&detail::PeerOf(parent), Name(), this}))),
+      peer_(AttachPeer(
+          detail::CreateListViewPeer(detail::PeerInit{&detail::PeerOf(parent), Name(), this}))),
       items_(*peer_) {
   peer_->SetSkinMetric(detail::SkinMetric::kBorderWidth, border_width_);
   peer_->SetSkinColor(detail::SkinColor::kBorder, border_color_);

@@ -23,7 +23,9 @@ class TListSubItems {
   // Appends the text of the next column.
   void Add(std::string text);
   int Count() const { return static_cast<int>(texts_.size()); }
-  const std::string& operator[](int index) const { return texts_.at(static_cast<std::size_t>(index)); }
+  const std::string& operator[](int index) const {
+    return texts_.at(static_cast<std::size_t>(index));
+  }
 
  private:
   friend class TListItem;
@@ -68,7 +70,9 @@ class TListItems {
   // Removes every row. A selected row first loses its selection, reported by OnSelectItem.
   void Clear();
   int Count() const { return static_cast<int>(items_.size()); }
-  TListItem* operator[](int index) const { return items_.at(static_cast<std::size_t>(index)).get(); }
+  TListItem* operator[](int index) const {
+    return items_.at(static_cast<std::size_t>(index)).get();
+  }
 
  private:
   friend class TSkinListView;

@@ -35,9 +35,13 @@ TSkinEdit::TSkinEdit(ChildKey, TWinControl& parent, std::string name)
   peer_->SetSkinColor(detail::SkinColor::kBorder, border_color_);
 }
 
-void TSkinEdit::SetText(std::string_view text) { peer_->SetText(text); }
+void TSkinEdit::SetText(std::string_view text) {
+  peer_->SetText(text);
+}
 
-std::string TSkinEdit::Text() const { return peer_->Text(); }
+std::string TSkinEdit::Text() const {
+  return peer_->Text();
+}
 
 void TSkinEdit::SetMaxLength(int max_length) {
   max_length_ = max_length < 0 ? 0 : max_length;
@@ -105,7 +109,8 @@ void TSkinGroupBox::SetBorderColor(TColor color) {
 
 TSkinRadioGroup::TSkinRadioGroup(ChildKey, TWinControl& parent, std::string name)
     : TSkinGroupBox(PeerTag{}, parent, std::move(name)),
-      peer_(AttachPeer(detail::CreateRadioGroupPeer(InitFor(detail::PeerOf(parent), Name(), this)))) {
+      peer_(
+          AttachPeer(detail::CreateRadioGroupPeer(InitFor(detail::PeerOf(parent), Name(), this)))) {
   peer_->SetSkinColor(detail::SkinColor::kBorder, BorderColor());
   peer_->SetSkinMetric(detail::SkinMetric::kTopMargin, top_margin_);
 }
@@ -115,7 +120,9 @@ void TSkinRadioGroup::SetItems(std::vector<std::string> items) {
   peer_->SetItems(items_);
 }
 
-int TSkinRadioGroup::ItemIndex() const { return peer_->ItemIndex(); }
+int TSkinRadioGroup::ItemIndex() const {
+  return peer_->ItemIndex();
+}
 
 void TSkinRadioGroup::SetItemIndex(int index) {
   if (index < -1 || index >= static_cast<int>(items_.size())) return;

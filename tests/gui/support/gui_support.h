@@ -5,7 +5,6 @@
 
 #include <QTest>
 #include <QWidget>
-
 #include <deque>
 #include <vector>
 

@@ -4,7 +4,6 @@
 #include <QCursor>
 #include <QFont>
 #include <QMessageBox>
-
 #include <memory>
 
 #include "ui/toolkit/peer.h"
@@ -20,9 +19,9 @@ namespace {
 // The window asks for fonts of its home platform; these free fonts have nearly the same
 // metrics, so the fixed layout keeps its proportions.
 void SubstituteFonts() {
-  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                             {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                              QStringLiteral("DejaVu Sans")});
+  QFont::insertSubstitutions(
+      QStringLiteral("MS Sans Serif"),
+      {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
   QFont::insertSubstitutions(QStringLiteral("Tahoma"),
                              {QStringLiteral("DejaVu Sans Condensed"),
                               QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
@@ -71,8 +70,7 @@ class MessageBoxServiceQt : public MessageBoxService {
     QWidget* owner = nullptr;
     if (request.owner.value != 0) owner = QWidget::find(static_cast<WId>(request.owner.value));
     const bool ok_cancel = request.buttons == MessageBoxButtons::kOkCancel;
-    QMessageBox box(ToQt(request.icon),
-                    request.caption ? ToQString(*request.caption) : QString(),
+    QMessageBox box(ToQt(request.icon), request.caption ? ToQString(*request.caption) : QString(),
                     ToQString(request.text),
                     ok_cancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, owner);
     // The texts are plain: a '<' in a camera's description must not turn into markup.

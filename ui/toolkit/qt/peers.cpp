@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QToolTip>
-
 #include <string>
 
 #include "ui/toolkit/application.h"
@@ -80,7 +79,9 @@ class QtPeer : public Interface, public QtPeerBase {
   QWidget* widget() const override { return widget_.data(); }
   Widget& w() const { return *widget_; }
 
-  void SetBounds(const TRect& r) override { widget_->setGeometry(r.left, r.top, r.width, r.height); }
+  void SetBounds(const TRect& r) override {
+    widget_->setGeometry(r.left, r.top, r.width, r.height);
+  }
   void SetVisible(bool visible) override { widget_->setVisible(visible); }
   void SetEnabled(bool enabled) override { widget_->setEnabled(enabled); }
   void SetHint(const std::string& hint, bool show_hint) override {
@@ -158,15 +159,8 @@ class FormPeerQt : public QtPeer<detail::FormPeer, FormWindow> {
     QScreen* screen = w().screen() != nullptr ? w().screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
     const QRect area = screen->availableGeometry();
-    w().move(area.center() - QPoint(w().width() / 2, w().height() / 2) + QPoint(1, 1));
-  }
-  void SetVisible(bool visible) override {
-    if (visible) {
-      w().show();
-      w().raise();
-    } else {
-      w().hide();
-    }
+    w().move(area.x() + (area.width() - w().width()) / 2,
+             area.y() + (area.height() - w().height()) / 2);
   }
   void Minimize() override { w().showMinimized(); }
   bool Showing() const override { return w().isVisible() && !w().isMinimized(); }

@@ -6,7 +6,6 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTreeView>
-
 #include <algorithm>
 
 #include "ui/toolkit/application.h"
@@ -247,9 +246,9 @@ void SilverStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
       if (IsSkinLineEdit(widget)) {
         const bool enabled = option->state & State_Enabled;
         painter->save();
-        painter->fillRect(option->rect, option->palette.color(
-                                            enabled ? QPalette::Active : QPalette::Disabled,
-                                            QPalette::Base));
+        painter->fillRect(
+            option->rect,
+            option->palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Base));
         painter->setPen(enabled ? BorderOf(widget) : BorderOf(widget).lighter(125));
         painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
         painter->restore();
@@ -286,8 +285,8 @@ void SilverStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
   QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
-void SilverStyle::drawControl(ControlElement element, const QStyleOption* option,
-                              QPainter* painter, const QWidget* widget) const {
+void SilverStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                              const QWidget* widget) const {
   switch (element) {
     case CE_TabBarTabShape:
       if (IsSilver(widget)) {
@@ -330,7 +329,8 @@ QPalette SilverPalette() {
     palette.setColor(group, QPalette::Mid, QColor(160, 160, 160));
     palette.setColor(group, QPalette::Dark, silver::kBorder);
     palette.setColor(group, QPalette::Shadow, QColor(105, 105, 105));
-    palette.setColor(group, QPalette::Highlight, disabled ? QColor(190, 190, 190) : silver::kHighlight);
+    palette.setColor(group, QPalette::Highlight,
+                     disabled ? QColor(190, 190, 190) : silver::kHighlight);
     palette.setColor(group, QPalette::HighlightedText, Qt::white);
     palette.setColor(group, QPalette::ToolTipBase, QColor(255, 255, 225));
     palette.setColor(group, QPalette::ToolTipText, text);

@@ -5,7 +5,6 @@
 // back, so a text read from a camera and shown untouched is written back byte for byte.
 
 #include <QString>
-
 #include <string>
 #include <string_view>
 

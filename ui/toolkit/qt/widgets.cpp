@@ -12,7 +12,6 @@
 #include <QPainterPath>
 #include <QValidator>
 #include <QWindow>
-
 #include <algorithm>
 
 #include "ui/toolkit/qt/program_icon.h"
@@ -31,7 +30,9 @@ bool IsSilver(const QWidget* widget) {
   return skin != nullptr && skin->skin == TSkinStyle::kSilver;
 }
 
-QColor ToQColor(TColor color) { return QColor(color.r, color.g, color.b); }
+QColor ToQColor(TColor color) {
+  return QColor(color.r, color.g, color.b);
+}
 
 QFont ToQFont(const TFont& font) {
   QFont result(QString::fromStdString(font.name));
@@ -113,7 +114,8 @@ QPixmap PaintTitleButton(TitleButton::Kind kind, Picture picture) {
   p.setBrush(fill);
   p.drawRoundedRect(box, 3, 3);
 
-  const QPointF c(kTitleButtonWidth / 2.0, kTitleButtonHeight / 2.0 + (picture == kPressed ? 1 : 0));
+  const QPointF c(kTitleButtonWidth / 2.0,
+                  kTitleButtonHeight / 2.0 + (picture == kPressed ? 1 : 0));
   p.setPen(QPen(glyph, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(glyph);
   switch (kind) {
@@ -142,7 +144,8 @@ QPixmap PaintTitleButton(TitleButton::Kind kind, Picture picture) {
 }  // namespace
 
 TitleButton::TitleButton(Kind kind, QWidget* parent) : QAbstractButton(parent), kind_(kind) {
-  for (int i = 0; i < 3; ++i) pictures_[static_cast<std::size_t>(i)] = PaintTitleButton(kind, Picture(i));
+  for (int i = 0; i < 3; ++i)
+    pictures_[static_cast<std::size_t>(i)] = PaintTitleButton(kind, Picture(i));
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_Hover);
   setFixedSize(kTitleButtonWidth, kTitleButtonHeight);
@@ -451,8 +454,8 @@ void SkinGroupBox::paintEvent(QPaintEvent*) {
     p.drawLine(frame.right(), frame.top(), frame.right(), frame.bottom());
     p.drawLine(frame.left(), frame.bottom(), frame.right(), frame.bottom());
     p.drawLine(frame.left(), frame.top(), frame.left(), frame.bottom());
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                             QPalette::WindowText));
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     p.drawText(QRect(gap_left + 3, 0, text_width + 1, metrics.height()),
                Qt::AlignLeft | Qt::AlignVCenter, caption);
   }
@@ -473,7 +476,8 @@ void SkinRadioGroup::setItems(const std::vector<QString>& items) {
     const int index = static_cast<int>(i);
     // clicked comes after the button has become the checked one, and also for a click on the
     // button that was checked already.
-    connect(button, &QAbstractButton::clicked, this, [this, index] { events_->PeerItemClick(index); });
+    connect(button, &QAbstractButton::clicked, this,
+            [this, index] { events_->PeerItemClick(index); });
     button->lower();  // controls placed inside the group stay on top of the items
     button->show();
     buttons_.push_back(button);

@@ -11,7 +11,6 @@
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QWidget>
-
 #include <array>
 #include <vector>
 
