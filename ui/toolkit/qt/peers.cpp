@@ -39,7 +39,7 @@ class HintFilter : public QObject {
 };
 
 HintFilter& Hints() {
-  // Lives as long as the application object, which outlives every control.
+  // One for the whole process, never freed: every widget the toolkit makes may hold it.
   static auto* filter = new HintFilter;
   return *filter;
 }
