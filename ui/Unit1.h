@@ -4,6 +4,7 @@
 // LAN below it, the chosen camera's settings on five tabbed pages at the right, and Find, Save
 // and Exit along the bottom.
 
+#include <cstdint>
 #include <functional>
 
 #include "transport/udp_client.h"
@@ -35,6 +36,11 @@ class TForm1 : public TForm {
   // The window's one UDP endpoint for the search and the settings write. Port 0: the system
   // gives its socket a local port at the first send, kept until the window is destroyed.
   TUdpClient UdpClient1;
+
+  // How long a search listens and a settings write waits, in whole seconds; read once at
+  // start-up from the configuration.
+  std::int32_t search_timeout = 5;
+  std::int32_t save_timeout = 10;
 
   // One member per control, named as the control.
   TSkinForm* skinForm1;
