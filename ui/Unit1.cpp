@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "hostinfo/host_network.h"
 #include "protocol/datagrams.h"
 
 namespace tessaly {
@@ -108,6 +109,8 @@ TForm1::TForm1(Startup startup) : TForm("Form1"), startup_(std::move(startup)) {
 
   // Events.
   OnCreate = [this](TObject* sender) { FormCreate(sender); };
+  OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
+  cmdExit->OnClick = [this](TObject* sender) { cmdExitClick(sender); };
 }
 
 void TForm1::BuildPcNetworkGroup() {
@@ -316,6 +319,14 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   groupIpCameraInfo->SetCaption("Camera Information");
 
   if (startup_.after_initial_state) startup_.after_initial_state(*this);
+}
+
+void TForm1::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/) {
+  ReleaseNetworkParams();
+}
+
+void TForm1::cmdExitClick(TObject* /*Sender*/) {
+  Close();
 }
 
 }  // namespace tessaly

@@ -32,6 +32,11 @@ class TForm1 : public TForm {
   // OnCreate: the configuration, the sixteen edit limits and the initial state (camera pages
   // hidden, Save disabled, the main page active, the camera group's caption), then the host.
   void FormCreate(TObject* Sender);
+  // OnClose: gives back the network parameters block; the close action stays as the framework
+  // set it, so closing this window ends the program.
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  // Exit: closes the window the same way as the title bar's close button.
+  void cmdExitClick(TObject* Sender);
 
   // The window's one UDP endpoint for the search and the settings write. Port 0: the system
   // gives its socket a local port at the first send, kept until the window is destroyed.
