@@ -5,7 +5,12 @@
 #include <vector>
 
 #include "hostinfo/host_network.h"
+#include "protocol/codecs.h"
 #include "protocol/datagrams.h"
+#include "protocol/settings_write.h"
+#include "protocol/user_messages.h"
+#include "ui/responsive_wait.h"
+#include "ui/toolkit/application.h"
 
 namespace tessaly {
 
@@ -111,6 +116,13 @@ TForm1::TForm1(Startup startup) : TForm("Form1"), startup_(std::move(startup)) {
   OnCreate = [this](TObject* sender) { FormCreate(sender); };
   OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
   cmdExit->OnClick = [this](TObject* sender) { cmdExitClick(sender); };
+  cmdFind->OnClick = [this](TObject* sender) { cmdFindClick(sender); };
+  listIpCamera->OnSelectItem = [this](TObject* sender, TListItem* item, bool selected) {
+    listIpCameraSelectItem(sender, item, selected);
+  };
+  optTimeEmail->OnClick = [this](TObject* sender) { optTimeEmailClick(sender); };
+  optSmtpServerType->OnClick = [this](TObject* sender) { optSmtpServerTypeClick(sender); };
+  cmdSave->OnClick = [this](TObject* sender) { cmdSaveClick(sender); };
 }
 
 void TForm1::BuildPcNetworkGroup() {
@@ -327,6 +339,200 @@ void TForm1::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/) {
 
 void TForm1::cmdExitClick(TObject* /*Sender*/) {
   Close();
+}
+
+void TForm1::UseNetwork(UdpEndpoint& endpoint, Clock& clock) {
+  network_ = &endpoint;
+  clock_ = &clock;
+}
+
+namespace {
+
+// Network waits inside a handler keep the window painting; user input is blocked meanwhile.
+void Pump() {
+  if (TApplication* application = ApplicationOrNull()) application->ProcessMessages();
+}
+
+}  // namespace
+
+void TForm1::cmdFindClick(TObject* /*Sender*/) {
+  WaitCursorScope wait_cursor;  // the previous cursor comes back on every way out
+
+  // Clearing reports the selected row as deselected first, which hides the pages and disables
+  // Save: no row chosen before the search can address a record of the new table.
+  listIpCamera->Items().Clear();
+  listIpCamera->Update();
+
+  {
+    UserInputBlock block;
+    ResponsiveClock clock(*clock_, Pump);
+    ResponsiveEndpoint endpoint(*network_, *clock_, Pump);
+    SearchCameras(endpoint, clock, search_timeout, camera_table);
+  }
+
+  for (std::int32_t i = 0; i < camera_table.count; ++i) {
+    TListItem* row = listIpCamera->Items().Add();
+    row->SetCaption(std::to_string(i + 1));
+    row->SubItems().Add(camera_table.records[static_cast<std::size_t>(i)].camera_description());
+  }
+}
+
+void TForm1::listIpCameraSelectItem(TObject* /*Sender*/, TListItem* Item, bool Selected) {
+  if (!Selected) {
+    IpCameraInfoPage->SetVisible(false);
+    cmdSave->SetEnabled(false);
+    groupIpCameraInfo->SetCaption("Camera Information");
+    return;
+  }
+  cmdSave->SetEnabled(true);
+  selected_camera_index = Item->Index();
+  const CameraRecord& record = camera_table.records[static_cast<std::size_t>(selected_camera_index)];
+  groupIpCameraInfo->SetCaption(record.camera_description());
+  IpCameraInfoPage->SetVisible(true);
+  ShowPages(PageValuesFromRecord(record));
+}
+
+void TForm1::ShowPages(const PageValues& v) {
+  txtMacAddress2->SetText(v.mac_address);
+  txtUsedIPAddress->SetText(v.used_ip_address);
+  txtFirmwareVersion2->SetText(v.firmware_version);
+  txtCameraDescription2->SetText(v.camera_description);
+  optMotionImage->SetItemIndex(v.motion_image);
+  optAntiFlicker->SetItemIndex(v.anti_flicker);
+  optImageResolution->SetItemIndex(v.image_resolution);
+  optImageQuality->SetItemIndex(v.image_quality);
+  optImageBrightness->SetItemIndex(v.image_brightness);
+  optUpsideDown->SetItemIndex(v.upside_down);
+  optNetworkType->SetItemIndex(v.network_type);
+  txtIpAddress2->SetText(v.ip_address);
+  txtSubnetMask2->SetText(v.subnet_mask);
+  txtGateway2->SetText(v.gateway);
+  txtDnsServer2->SetText(v.dns_server);
+  txtAdslUserName->SetText(v.adsl_user_name);
+  txtAdslPassword->SetText(v.adsl_password);
+  txtDdnsUserName->SetText(v.ddns_user_name);
+  txtDdnsDomainName->SetText(v.ddns_domain_name);
+  txtDdnsPassword->SetText(v.ddns_password);
+  txtSmtpDomain->SetText(v.smtp_domain);
+  txtEmailSender->SetText(v.email_sender);
+  txtEmailReceiver->SetText(v.email_receiver);
+  txtEmailCopy->SetText(v.email_copy);
+  txtEmailAccount->SetText(v.email_account);
+  txtEmailPassword->SetText(v.email_password);
+  optTimeEmail->SetItemIndex(v.time_email);
+  optEmailAuthentication->SetItemIndex(v.email_authentication);
+  txtAdminPassword->SetText(v.admin_password);
+  txtNewAdminPassword->SetText(v.new_admin_password);
+  txtUserPassword->SetText(v.user_password);
+  txtNewUserPassword->SetText(v.new_user_password);
+  optUserPassword->SetItemIndex(v.user_password_option);
+  txtSmtpIpAddress->SetText(v.smtp_ip_address);
+  txtHour->SetText(v.hour);
+  txtMinute->SetText(v.minute);
+  txtTriggerCount->SetText(v.trigger_count);
+  // Setting an index fires no OnClick, so the enable rules are run here.
+  optTimeEmailClick(optTimeEmail);
+  optSmtpServerType->SetItemIndex(v.smtp_server_type);
+  optSmtpServerTypeClick(optSmtpServerType);
+}
+
+PageValues TForm1::ReadPages() const {
+  PageValues v;
+  v.mac_address = txtMacAddress2->Text();
+  v.used_ip_address = txtUsedIPAddress->Text();
+  v.firmware_version = txtFirmwareVersion2->Text();
+  v.camera_description = txtCameraDescription2->Text();
+  v.motion_image = optMotionImage->ItemIndex();
+  v.anti_flicker = optAntiFlicker->ItemIndex();
+  v.image_resolution = optImageResolution->ItemIndex();
+  v.image_quality = optImageQuality->ItemIndex();
+  v.image_brightness = optImageBrightness->ItemIndex();
+  v.upside_down = optUpsideDown->ItemIndex();
+  v.network_type = optNetworkType->ItemIndex();
+  v.adsl_user_name = txtAdslUserName->Text();
+  v.adsl_password = txtAdslPassword->Text();
+  v.ip_address = txtIpAddress2->Text();
+  v.subnet_mask = txtSubnetMask2->Text();
+  v.gateway = txtGateway2->Text();
+  v.dns_server = txtDnsServer2->Text();
+  v.ddns_user_name = txtDdnsUserName->Text();
+  v.ddns_domain_name = txtDdnsDomainName->Text();
+  v.ddns_password = txtDdnsPassword->Text();
+  v.smtp_server_type = optSmtpServerType->ItemIndex();
+  v.smtp_domain = txtSmtpDomain->Text();
+  v.smtp_ip_address = txtSmtpIpAddress->Text();
+  v.email_sender = txtEmailSender->Text();
+  v.email_receiver = txtEmailReceiver->Text();
+  v.email_copy = txtEmailCopy->Text();
+  v.email_account = txtEmailAccount->Text();
+  v.email_password = txtEmailPassword->Text();
+  v.time_email = optTimeEmail->ItemIndex();
+  v.hour = txtHour->Text();
+  v.minute = txtMinute->Text();
+  v.trigger_count = txtTriggerCount->Text();
+  v.email_authentication = optEmailAuthentication->ItemIndex();
+  v.admin_password = txtAdminPassword->Text();
+  v.new_admin_password = txtNewAdminPassword->Text();
+  v.user_password = txtUserPassword->Text();
+  v.new_user_password = txtNewUserPassword->Text();
+  v.user_password_option = optUserPassword->ItemIndex();
+  return v;
+}
+
+void TForm1::optTimeEmailClick(TObject* Sender) {
+  const bool on = HourMinuteEnabled(static_cast<TSkinRadioGroup*>(Sender)->ItemIndex());
+  lblHour->SetEnabled(on);
+  txtHour->SetEnabled(on);
+  lblMinute->SetEnabled(on);
+  txtMinute->SetEnabled(on);
+}
+
+void TForm1::optSmtpServerTypeClick(TObject* Sender) {
+  const SmtpEditsEnabled enabled =
+      SmtpServerEditsEnabled(static_cast<TSkinRadioGroup*>(Sender)->ItemIndex());
+  txtSmtpDomain->SetEnabled(enabled.smtp_domain);
+  txtSmtpIpAddress->SetEnabled(enabled.smtp_ip_address);
+}
+
+void TForm1::cmdSaveClick(TObject* /*Sender*/) {
+  const Cursor previous_cursor = SetCursor(LoadWaitCursor());
+  ParameterBuild build;
+  try {
+    const CameraRecord& target =
+        camera_table.records[static_cast<std::size_t>(selected_camera_index)];
+    build = BuildParameterDatagram(ReadPages(), target);
+  } catch (...) {
+    SetCursor(previous_cursor);
+    throw;
+  }
+  if (!build.ok()) {
+    ShowMessageBox(Handle(), InvalidInputMessage(*build.refused), std::nullopt,
+                   MessageBoxIcon::kError, MessageBoxButtons::kOk);
+    SetCursor(previous_cursor);
+    return;
+  }
+  WriteSettings(*build.datagram, previous_cursor);
+}
+
+void TForm1::WriteSettings(const ParameterDatagram& datagram, Cursor previous_cursor) {
+  SettingsWriteOutcome outcome;
+  try {
+    UserInputBlock block;
+    ResponsiveEndpoint endpoint(*network_, *clock_, Pump);
+    outcome = ::tessaly::WriteSettings(endpoint, *clock_, save_timeout, datagram);
+  } catch (...) {
+    // A socket failure goes to the exception display, with the cursor put back first.
+    SetCursor(previous_cursor);
+    throw;
+  }
+  SetCursor(previous_cursor);
+  if (outcome.acknowledged) {
+    ShowMessageBox(Handle(), kSettingsWriteOk, kSettingsWriteCaption, MessageBoxIcon::kInformation,
+                   MessageBoxButtons::kOk);
+  } else {
+    ShowMessageBox(Handle(), kSettingsWriteFail, kSettingsWriteCaption, MessageBoxIcon::kError,
+                   MessageBoxButtons::kOk);
+  }
 }
 
 }  // namespace tessaly

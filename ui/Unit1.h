@@ -7,7 +7,13 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/clock.h"
+#include "protocol/camera_search.h"
+#include "protocol/datagrams.h"
+#include "protocol/page_model.h"
 #include "transport/udp_client.h"
+#include "transport/udp_endpoint.h"
+#include "ui/toolkit/dialogs.h"
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/list_view.h"
 #include "ui/toolkit/page_control.h"
@@ -46,6 +52,31 @@ class TForm1 : public TForm {
   // start-up from the configuration.
   std::int32_t search_timeout = 5;
   std::int32_t save_timeout = 10;
+
+  // The cameras of the last search; row i of listIpCamera shows record i.
+  CameraTable camera_table;
+  // The table index of the row selected last. Written on every selection, never cleared.
+  std::int32_t selected_camera_index = 0;
+
+  // Find and Save talk through UdpClient1 and the system clock unless a test hands in others.
+  void UseNetwork(UdpEndpoint& endpoint, Clock& clock);
+
+  // Find: lists every camera that answers within search_timeout, numbered in order of arrival.
+  void cmdFindClick(TObject* Sender);
+  // A selected row shows its camera on the pages; a row losing the selection hides them.
+  void listIpCameraSelectItem(TObject* Sender, TListItem* Item, bool Selected);
+  // The e-mail page's enable rules.
+  void optTimeEmailClick(TObject* Sender);
+  void optSmtpServerTypeClick(TObject* Sender);
+  // Save: checks the pages and writes them into the selected camera.
+  void cmdSaveClick(TObject* Sender);
+  // Broadcasts the finished datagram, waits for the camera's acknowledgement, puts
+  // previous_cursor back and reports the outcome.
+  void WriteSettings(const ParameterDatagram& datagram, Cursor previous_cursor);
+
+  // What the camera pages hold now, and filling them from values.
+  PageValues ReadPages() const;
+  void ShowPages(const PageValues& values);
 
   // One member per control, named as the control.
   TSkinForm* skinForm1;
@@ -165,6 +196,8 @@ class TForm1 : public TForm {
   void BuildButtons();
 
   Startup startup_;
+  UdpEndpoint* network_ = &UdpClient1;
+  Clock* clock_ = &SystemClock();
 };
 
 }  // namespace tessaly

@@ -65,6 +65,22 @@ void TApplication::ProcessMessages() {
   peer_->ProcessEvents();
 }
 
+void TApplication::BlockUserInput() {
+  if (input_blocks_++ == 0) peer_->SetUserInputBlocked(true);
+}
+
+void TApplication::UnblockUserInput() {
+  if (input_blocks_ > 0 && --input_blocks_ == 0) peer_->SetUserInputBlocked(false);
+}
+
+UserInputBlock::UserInputBlock() : application_(ApplicationOrNull()) {
+  if (application_ != nullptr) application_->BlockUserInput();
+}
+
+UserInputBlock::~UserInputBlock() {
+  if (application_ != nullptr) application_->UnblockUserInput();
+}
+
 void TApplication::HandleException(const std::exception& error) {
   if (OnException) {
     OnException(error);

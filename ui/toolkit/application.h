@@ -37,6 +37,14 @@ class TApplication {
   // Dispatches the events that are waiting, then returns.
   void ProcessMessages();
 
+  // Long network waits run inside a handler. Between their slices they call ProcessMessages so
+  // the window keeps painting and answering the desktop, while user input is blocked: mouse and
+  // keyboard events (and close requests) are dropped, so no handler can start again meanwhile.
+  // Blocks nest.
+  void BlockUserInput();
+  void UnblockUserInput();
+  bool UserInputBlocked() const { return input_blocks_ > 0; }
+
   // The caption of the exception display; empty gives the platform's default caption.
   void SetTitle(std::string title) { title_ = std::move(title); }
   const std::string& Title() const { return title_; }
@@ -64,9 +72,23 @@ class TApplication {
   TForm* main_form_ = nullptr;
   bool terminated_ = false;
   std::string title_;
+  int input_blocks_ = 0;
   bool show_hint_ = true;
   int hint_pause_ = 500;
   int hint_hide_pause_ = 2500;
+};
+
+// Blocks user input for its lifetime (see TApplication::BlockUserInput); does nothing without an
+// application object.
+class UserInputBlock {
+ public:
+  UserInputBlock();
+  ~UserInputBlock();
+  UserInputBlock(const UserInputBlock&) = delete;
+  UserInputBlock& operator=(const UserInputBlock&) = delete;
+
+ private:
+  TApplication* application_;
 };
 
 // The one application object; throws tessaly::Exception when there is none.

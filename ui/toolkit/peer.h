@@ -109,6 +109,9 @@ class ApplicationPeer {
   virtual void Run() = 0;
   virtual void Quit() = 0;
   virtual void ProcessEvents() = 0;
+  // While blocked, mouse and keyboard input (and requests to close a window) are dropped, not
+  // queued; painting and the window system's own messages go on.
+  virtual void SetUserInputBlocked(bool blocked) = 0;
 };
 
 struct PeerInit {

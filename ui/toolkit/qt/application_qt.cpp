@@ -27,6 +27,35 @@ void SubstituteFonts() {
                               QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
 }
 
+// Drops user input while a handler waits on the network. Dropped, not deferred: a click made
+// during a search must not start another one afterwards.
+class UserInputFilter : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::NonClientAreaMouseButtonPress:
+      case QEvent::NonClientAreaMouseButtonRelease:
+      case QEvent::NonClientAreaMouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::Close:
+        return true;
+      default:
+        return QObject::eventFilter(watched, event);
+    }
+  }
+};
+
 class ApplicationPeerQt : public detail::ApplicationPeer {
  public:
   ApplicationPeerQt(int& argc, char** argv) : application_(argc, argv) {
@@ -44,8 +73,17 @@ class ApplicationPeerQt : public detail::ApplicationPeer {
   void Quit() override { QApplication::quit(); }
   void ProcessEvents() override { QApplication::processEvents(); }
 
+  void SetUserInputBlocked(bool blocked) override {
+    if (blocked) {
+      application_.installEventFilter(&input_filter_);
+    } else {
+      application_.removeEventFilter(&input_filter_);
+    }
+  }
+
  private:
   QApplication application_;
+  UserInputFilter input_filter_;
 };
 
 QMessageBox::Icon ToQt(MessageBoxIcon icon) {
