@@ -92,6 +92,9 @@ class StartupBoxes : public RecordedMessageBoxes {
 class AppStartupTest : public testing::Test {
  protected:
   AppStartupTest() {
+    // Each case starts as the program does: no adapter table, no network parameters. (A query
+    // that finds no adapter list at all leaves the table as it was.)
+    TheHostNetwork() = HostNetwork();
     std::string pattern = (std::filesystem::temp_directory_path() / "tessaly-startup-XXXXXX").string();
     folder_ = mkdtemp(pattern.data());
     context_.executable_path = (folder_ / "tessaly").string();
