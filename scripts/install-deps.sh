@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, testing and the demo need.
+# Installs the Debian 12 packages that building and testing need; with the argument "demo", also
+# what the demo uses to press Find and take a screenshot when there is no display.
 # Runs apt-get only for what is missing, so a second run costs nothing.
 set -euo pipefail
 
@@ -11,6 +12,9 @@ packages=(
   iproute2 util-linux procps
   xvfb xauth fonts-liberation fonts-dejavu-core
 )
+if [ "${1:-}" = "demo" ]; then
+  packages+=(xdotool imagemagick)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
