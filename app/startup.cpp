@@ -108,6 +108,13 @@ class ApplicationSettingsScope {
 
 }  // namespace
 
+std::unique_ptr<TForm1> CreateMainWindow(const AppContext& context) {
+  StartupState state{context, {}, std::nullopt};
+  std::unique_ptr<TForm1> form = CreateForm<TForm1>(MakeStartup(state));
+  if (state.gave_up) return nullptr;
+  return form;
+}
+
 AppContext AppContext::FromProcess() {
   AppContext context;
   context.executable_path = RunningModulePath();
@@ -120,10 +127,9 @@ int RunMainWindow(TApplication& application, const AppContext& context) {
   application.SetTitle(ApplicationTitle(context.executable_path.value_or(std::string(kProgramName))));
   application.OnException = [](const std::exception& error) { ShowException(error); };
 
-  StartupState state{context, {}, std::nullopt};
   try {
-    const std::unique_ptr<TForm1> form = CreateForm<TForm1>(MakeStartup(state));
-    if (state.gave_up) return *state.gave_up;
+    const std::unique_ptr<TForm1> form = CreateMainWindow(context);
+    if (form == nullptr) return kGaveUpExitStatus;
     application.Run();
   } catch (const std::exception& error) {
     // The window could not be built: shown, and the program ends normally without a window.

@@ -5,12 +5,14 @@
 // event loop.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/config.h"
 #include "hostinfo/adapter_source.h"
+#include "ui/Unit1.h"
 #include "ui/toolkit/application.h"
 
 namespace tessaly {
@@ -38,6 +40,12 @@ struct AppContext {
 
   static AppContext FromProcess();
 };
+
+// Builds Form1 as the program does, its FormCreate running the start-up steps (configuration,
+// the adapter query with its question box, the PC network group, the outgoing interface), without
+// showing it or running the event loop. Null when the user gave up waiting for an adapter
+// (context.end_process has been called then). Exceptions from building the window leave here.
+std::unique_ptr<TForm1> CreateMainWindow(const AppContext& context);
 
 // Builds Form1 (its FormCreate runs the start-up steps), shows it and dispatches events until it
 // closes. Returns the exit status: 0, also after an exception that stopped the window from being
