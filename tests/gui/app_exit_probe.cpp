@@ -32,6 +32,16 @@ class CancellingBoxes : public tessaly::testing_gui::RecordedMessageBoxes {
 
 }  // namespace
 
+// Under LeakSanitizer. The process ends by exit() inside the window's creation, as the program
+// does, so the application object is never destroyed: Qt's font cache goes with the static
+// objects while fontconfig's sets it held are never handed back. Nothing of ours is hidden.
+// (libdbus: as for every GUI test, a buffer it keeps for the life of the process.)
+extern "C" const char* __lsan_default_suppressions();
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
+
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
