@@ -6,6 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
+  dpkg-dev file
   libgtest-dev libgmock-dev
   qt6-base-dev libqt6test6 libgl-dev
   nlohmann-json3-dev libcli11-dev
