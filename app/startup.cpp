@@ -124,7 +124,8 @@ AppContext AppContext::FromProcess() {
 
 int RunMainWindow(TApplication& application, const AppContext& context) {
   ApplicationSettingsScope settings(application);
-  application.SetTitle(ApplicationTitle(context.executable_path.value_or(std::string(kProgramName))));
+  application.SetTitle(
+      ApplicationTitle(context.executable_path.value_or(std::string(kProgramName))));
   application.OnException = [](const std::exception& error) { ShowException(error); };
 
   try {

@@ -54,7 +54,8 @@ TEST(ExceptionDisplay, AFullStopIsAddedOnlyAfterALastByteThatSortsAfterIt) {
     std::string text;
   } cases[] = {
       {"", ""},
-      {"Socket Error # 10051\r\nNetwork is unreachable", "Socket Error # 10051\r\nNetwork is unreachable."},
+      {"Socket Error # 10051\r\nNetwork is unreachable",
+       "Socket Error # 10051\r\nNetwork is unreachable."},
       {"Winsock Initialization Error.", "Winsock Initialization Error."},
       {"ends in a line feed\n", "ends in a line feed\n"},
       {"ends in a space ", "ends in a space "},
@@ -95,7 +96,8 @@ class AppStartupTest : public testing::Test {
     // Each case starts as the program does: no adapter table, no network parameters. (A query
     // that finds no adapter list at all leaves the table as it was.)
     TheHostNetwork() = HostNetwork();
-    std::string pattern = (std::filesystem::temp_directory_path() / "tessaly-startup-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tessaly-startup-XXXXXX").string();
     folder_ = mkdtemp(pattern.data());
     context_.executable_path = (folder_ / "tessaly").string();
     context_.adapter_source = &source_;
@@ -137,8 +139,8 @@ class AppStartupTest : public testing::Test {
   }
 
   static std::vector<std::string> PcGroup(const TForm1& form) {
-    return {form.txtHostName->Text(),   form.txtMacAddress->Text(), form.txtAdapterName->Text(),
-            form.txtIpAddress->Text(),  form.txtSubnetMask->Text(), form.txtGateway->Text(),
+    return {form.txtHostName->Text(),  form.txtMacAddress->Text(), form.txtAdapterName->Text(),
+            form.txtIpAddress->Text(), form.txtSubnetMask->Text(), form.txtGateway->Text(),
             form.txtDnsServer->Text()};
   }
 
@@ -227,9 +229,9 @@ TEST_F(AppStartupTest, AnExceptionInFormCreateIsShownAndTheWindowStillComesUp) {
   source_.failure = "Adapter list unreadable";
   EXPECT_EQ(Run(), 0);
   ASSERT_EQ(boxes_.shown.size(), 1u);
-  EXPECT_EQ(boxes_.shown[0], (MessageBoxRequest{form_handle_, "Adapter list unreadable.",
-                                                std::string("Tessaly"), MessageBoxIcon::kError,
-                                                MessageBoxButtons::kOk}));
+  EXPECT_EQ(boxes_.shown[0],
+            (MessageBoxRequest{form_handle_, "Adapter list unreadable.", std::string("Tessaly"),
+                               MessageBoxIcon::kError, MessageBoxButtons::kOk}));
   EXPECT_EQ(boxes_.window_showing, std::vector<bool>{false});
   EXPECT_EQ(window_seen_, true);
   EXPECT_EQ(pc_group_, std::vector<std::string>(7));
@@ -246,9 +248,9 @@ TEST_F(AppStartupTest, AnExceptionWhileTheWindowIsBuiltIsShownAndEndsWithZeroAnd
 
   EXPECT_EQ(status, 0);
   ASSERT_EQ(boxes_.shown.size(), 1u);
-  EXPECT_EQ(boxes_.shown[0],
-            (MessageBoxRequest{NativeHandle{}, "Winsock Initialization Error.",
-                               std::string("Tessaly"), MessageBoxIcon::kError, MessageBoxButtons::kOk}));
+  EXPECT_EQ(boxes_.shown[0], (MessageBoxRequest{NativeHandle{}, "Winsock Initialization Error.",
+                                                std::string("Tessaly"), MessageBoxIcon::kError,
+                                                MessageBoxButtons::kOk}));
   EXPECT_EQ(window_seen_, std::nullopt);
   EXPECT_FALSE(timed_out_);
   EXPECT_EQ(source_.list_queries, 0);  // FormCreate never ran
@@ -260,7 +262,10 @@ TEST_F(AppStartupTest, ExitAndTheTitleBarsCloseButtonBothCloseAndGiveBackTheNetw
     const char* how;
     std::function<void(TForm1&)> close;
   } cases[] = {
-      {"Exit", [](TForm1& form) { QTest::mouseClick(WidgetOf<QPushButton>(*form.cmdExit), Qt::LeftButton); }},
+      {"Exit",
+       [](TForm1& form) {
+         QTest::mouseClick(WidgetOf<QPushButton>(*form.cmdExit), Qt::LeftButton);
+       }},
       {"title bar",
        [](TForm1& form) {
          QTest::mouseClick(WidgetOf(*form.skinForm1)->findChild<QAbstractButton*>("closeButton"),
