@@ -14,8 +14,9 @@
 namespace tessaly {
 namespace {
 
+// What FormCreate's steps share. The window keeps the steps for its lifetime, so they own it.
 struct StartupState {
-  const AppContext& context;
+  AppContext context;
   std::string preferred_adapter;
   std::optional<int> gave_up;
 };
@@ -77,11 +78,11 @@ void ShowPcNetwork(TForm1& form) {
   }
 }
 
-TForm1::Startup MakeStartup(StartupState& state) {
+TForm1::Startup MakeStartup(const std::shared_ptr<StartupState>& state) {
   TForm1::Startup startup;
-  startup.before_initial_state = [&state](TForm1& form) { ReadConfigurationInto(form, state); };
-  startup.after_initial_state = [&state](TForm1& form) {
-    if (WaitForAdapter(form, state)) ShowPcNetwork(form);
+  startup.before_initial_state = [state](TForm1& form) { ReadConfigurationInto(form, *state); };
+  startup.after_initial_state = [state](TForm1& form) {
+    if (WaitForAdapter(form, *state)) ShowPcNetwork(form);
   };
   return startup;
 }
@@ -109,9 +110,9 @@ class ApplicationSettingsScope {
 }  // namespace
 
 std::unique_ptr<TForm1> CreateMainWindow(const AppContext& context) {
-  StartupState state{context, {}, std::nullopt};
+  auto state = std::make_shared<StartupState>(StartupState{context, {}, std::nullopt});
   std::unique_ptr<TForm1> form = CreateForm<TForm1>(MakeStartup(state));
-  if (state.gave_up) return nullptr;
+  if (state->gave_up) return nullptr;
   return form;
 }
 
