@@ -1,8 +1,9 @@
-# Every target of ours links tessaly_warnings; third-party headers come in as SYSTEM.
+# Every target of ours links tessaly_warnings. (-Wnull-dereference is left out: at -O2 it fires on
+# Qt's and the standard library's inline code.)
 add_library(tessaly_warnings INTERFACE)
 target_compile_options(tessaly_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
-  -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
+  -Woverloaded-virtual -Wimplicit-fallthrough)
 if(TESSALY_WERROR)
   target_compile_options(tessaly_warnings INTERFACE -Werror)
 endif()
