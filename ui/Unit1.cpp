@@ -392,91 +392,75 @@ void TForm1::listIpCameraSelectItem(TObject* /*Sender*/, TListItem* Item, bool S
   ShowPages(PageValuesFromRecord(record));
 }
 
-void TForm1::ShowPages(const PageValues& v) {
-  txtMacAddress2->SetText(v.mac_address);
-  txtUsedIPAddress->SetText(v.used_ip_address);
-  txtFirmwareVersion2->SetText(v.firmware_version);
-  txtCameraDescription2->SetText(v.camera_description);
-  optMotionImage->SetItemIndex(v.motion_image);
-  optAntiFlicker->SetItemIndex(v.anti_flicker);
-  optImageResolution->SetItemIndex(v.image_resolution);
-  optImageQuality->SetItemIndex(v.image_quality);
-  optImageBrightness->SetItemIndex(v.image_brightness);
-  optUpsideDown->SetItemIndex(v.upside_down);
-  optNetworkType->SetItemIndex(v.network_type);
-  txtIpAddress2->SetText(v.ip_address);
-  txtSubnetMask2->SetText(v.subnet_mask);
-  txtGateway2->SetText(v.gateway);
-  txtDnsServer2->SetText(v.dns_server);
-  txtAdslUserName->SetText(v.adsl_user_name);
-  txtAdslPassword->SetText(v.adsl_password);
-  txtDdnsUserName->SetText(v.ddns_user_name);
-  txtDdnsDomainName->SetText(v.ddns_domain_name);
-  txtDdnsPassword->SetText(v.ddns_password);
-  txtSmtpDomain->SetText(v.smtp_domain);
-  txtEmailSender->SetText(v.email_sender);
-  txtEmailReceiver->SetText(v.email_receiver);
-  txtEmailCopy->SetText(v.email_copy);
-  txtEmailAccount->SetText(v.email_account);
-  txtEmailPassword->SetText(v.email_password);
-  optTimeEmail->SetItemIndex(v.time_email);
-  optEmailAuthentication->SetItemIndex(v.email_authentication);
-  txtAdminPassword->SetText(v.admin_password);
-  txtNewAdminPassword->SetText(v.new_admin_password);
-  txtUserPassword->SetText(v.user_password);
-  txtNewUserPassword->SetText(v.new_user_password);
-  optUserPassword->SetItemIndex(v.user_password_option);
-  txtSmtpIpAddress->SetText(v.smtp_ip_address);
-  txtHour->SetText(v.hour);
-  txtMinute->SetText(v.minute);
-  txtTriggerCount->SetText(v.trigger_count);
+std::vector<TForm1::PageBinding> TForm1::PageBindings() const {
+  using V = PageValues;
+  // In the order a selection fills them; the SMTP server type comes last, after the enable rules.
+  return {
+      {txtMacAddress2, &V::mac_address},
+      {txtUsedIPAddress, &V::used_ip_address},
+      {txtFirmwareVersion2, &V::firmware_version},
+      {txtCameraDescription2, &V::camera_description},
+      {optMotionImage, &V::motion_image},
+      {optAntiFlicker, &V::anti_flicker},
+      {optImageResolution, &V::image_resolution},
+      {optImageQuality, &V::image_quality},
+      {optImageBrightness, &V::image_brightness},
+      {optUpsideDown, &V::upside_down},
+      {optNetworkType, &V::network_type},
+      {txtIpAddress2, &V::ip_address},
+      {txtSubnetMask2, &V::subnet_mask},
+      {txtGateway2, &V::gateway},
+      {txtDnsServer2, &V::dns_server},
+      {txtAdslUserName, &V::adsl_user_name},
+      {txtAdslPassword, &V::adsl_password},
+      {txtDdnsUserName, &V::ddns_user_name},
+      {txtDdnsDomainName, &V::ddns_domain_name},
+      {txtDdnsPassword, &V::ddns_password},
+      {txtSmtpDomain, &V::smtp_domain},
+      {txtEmailSender, &V::email_sender},
+      {txtEmailReceiver, &V::email_receiver},
+      {txtEmailCopy, &V::email_copy},
+      {txtEmailAccount, &V::email_account},
+      {txtEmailPassword, &V::email_password},
+      {optTimeEmail, &V::time_email},
+      {optEmailAuthentication, &V::email_authentication},
+      {txtAdminPassword, &V::admin_password},
+      {txtNewAdminPassword, &V::new_admin_password},
+      {txtUserPassword, &V::user_password},
+      {txtNewUserPassword, &V::new_user_password},
+      {optUserPassword, &V::user_password_option},
+      {txtSmtpIpAddress, &V::smtp_ip_address},
+      {txtHour, &V::hour},
+      {txtMinute, &V::minute},
+      {txtTriggerCount, &V::trigger_count},
+  };
+}
+
+void TForm1::ShowPages(const PageValues& values) {
+  for (const PageBinding& binding : PageBindings()) {
+    if (binding.edit != nullptr) {
+      binding.edit->SetText(values.*binding.text);
+    } else {
+      binding.group->SetItemIndex(values.*binding.index);
+    }
+  }
   // Setting an index fires no OnClick, so the enable rules are run here.
   optTimeEmailClick(optTimeEmail);
-  optSmtpServerType->SetItemIndex(v.smtp_server_type);
+  optSmtpServerType->SetItemIndex(values.smtp_server_type);
   optSmtpServerTypeClick(optSmtpServerType);
 }
 
 PageValues TForm1::ReadPages() const {
-  PageValues v;
-  v.mac_address = txtMacAddress2->Text();
-  v.used_ip_address = txtUsedIPAddress->Text();
-  v.firmware_version = txtFirmwareVersion2->Text();
-  v.camera_description = txtCameraDescription2->Text();
-  v.motion_image = optMotionImage->ItemIndex();
-  v.anti_flicker = optAntiFlicker->ItemIndex();
-  v.image_resolution = optImageResolution->ItemIndex();
-  v.image_quality = optImageQuality->ItemIndex();
-  v.image_brightness = optImageBrightness->ItemIndex();
-  v.upside_down = optUpsideDown->ItemIndex();
-  v.network_type = optNetworkType->ItemIndex();
-  v.adsl_user_name = txtAdslUserName->Text();
-  v.adsl_password = txtAdslPassword->Text();
-  v.ip_address = txtIpAddress2->Text();
-  v.subnet_mask = txtSubnetMask2->Text();
-  v.gateway = txtGateway2->Text();
-  v.dns_server = txtDnsServer2->Text();
-  v.ddns_user_name = txtDdnsUserName->Text();
-  v.ddns_domain_name = txtDdnsDomainName->Text();
-  v.ddns_password = txtDdnsPassword->Text();
-  v.smtp_server_type = optSmtpServerType->ItemIndex();
-  v.smtp_domain = txtSmtpDomain->Text();
-  v.smtp_ip_address = txtSmtpIpAddress->Text();
-  v.email_sender = txtEmailSender->Text();
-  v.email_receiver = txtEmailReceiver->Text();
-  v.email_copy = txtEmailCopy->Text();
-  v.email_account = txtEmailAccount->Text();
-  v.email_password = txtEmailPassword->Text();
-  v.time_email = optTimeEmail->ItemIndex();
-  v.hour = txtHour->Text();
-  v.minute = txtMinute->Text();
-  v.trigger_count = txtTriggerCount->Text();
-  v.email_authentication = optEmailAuthentication->ItemIndex();
-  v.admin_password = txtAdminPassword->Text();
-  v.new_admin_password = txtNewAdminPassword->Text();
-  v.user_password = txtUserPassword->Text();
-  v.new_user_password = txtNewUserPassword->Text();
-  v.user_password_option = optUserPassword->ItemIndex();
-  return v;
+  PageValues values;
+  for (const PageBinding& binding : PageBindings()) {
+    if (binding.edit != nullptr) {
+      values.*binding.text = binding.edit->Text();
+    } else {
+      values.*binding.index = binding.group->ItemIndex();
+    }
+  }
+  values.smtp_server_type = optSmtpServerType->ItemIndex();
+  return values;
 }
 
 void TForm1::optTimeEmailClick(TObject* Sender) {

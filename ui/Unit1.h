@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "protocol/camera_search.h"
@@ -77,6 +79,18 @@ class TForm1 : public TForm {
   // What the camera pages hold now, and filling them from values.
   PageValues ReadPages() const;
   void ShowPages(const PageValues& values);
+
+  // A camera-page control and the page value it shows: an edit and its text, or a radio group
+  // and its item index.
+  struct PageBinding {
+    PageBinding(TSkinEdit* e, std::string PageValues::*t) : edit(e), text(t) {}
+    PageBinding(TSkinRadioGroup* g, int PageValues::*i) : group(g), index(i) {}
+    TSkinEdit* edit = nullptr;
+    std::string PageValues::*text = nullptr;
+    TSkinRadioGroup* group = nullptr;
+    int PageValues::*index = nullptr;
+  };
+  std::vector<PageBinding> PageBindings() const;
 
   // One member per control, named as the control.
   TSkinForm* skinForm1;

@@ -230,6 +230,14 @@ TEST_F(CameraPagesTest, KeepMarkerDescriptionShowsEmpty) {
   EXPECT_EQ(form_->txtCameraDescription2->Text(), "");
 }
 
+TEST_F(CameraPagesTest, EveryPageValueHasItsControl) {
+  PageValues values;
+  for (const PageText& text : kPageTexts) values.*text.value = std::string(text.control);
+  for (const PageChoice& choice : kPageChoices) values.*choice.index = choice.item_count - 1;
+  form_->ShowPages(values);
+  EXPECT_EQ(form_->ReadPages(), values);
+}
+
 TEST_F(CameraPagesTest, SaveAcknowledgedSaysOkAfterTheCursorIsBack) {
   Find({{"Front door", 4}});
   Select(0);
