@@ -27,7 +27,7 @@ using testing_gui::RecordedCursor;
 using testing_gui::RecordedMessageBoxes;
 using testing_gui::WidgetOf;
 
-struct CameraSpec {
+struct CameraSetup {
   std::string description;
   std::uint8_t mac_last = 1;
   std::uint8_t network_type = 2;
@@ -37,25 +37,25 @@ struct CameraSpec {
   std::uint8_t minute = 5;
 };
 
-Bytes Respond(const CameraSpec& spec) {
+Bytes Respond(const CameraSetup& setup) {
   CameraRecord record;
   auto& b = record.bytes();
   std::copy(kRespondMagic.begin(), kRespondMagic.end(), b.begin());
-  const MacAddress mac{0x02, 0x00, 0x5E, 0x10, 0x20, spec.mac_last};
+  const MacAddress mac{0x02, 0x00, 0x5E, 0x10, 0x20, setup.mac_last};
   std::copy(mac.begin(), mac.end(), record.Field(record::kMacAddress).begin());
-  b[record::kNetworkType.offset] = spec.network_type;
-  b[record::kImageFlags.offset] = spec.image_flags;
-  b[record::kOptionFlags.offset] = spec.option_flags;
-  const Ipv4Address ip{192, 168, 7, spec.mac_last};
+  b[record::kNetworkType.offset] = setup.network_type;
+  b[record::kImageFlags.offset] = setup.image_flags;
+  b[record::kOptionFlags.offset] = setup.option_flags;
+  const Ipv4Address ip{192, 168, 7, setup.mac_last};
   std::copy(ip.begin(), ip.end(), record.Field(record::kIpAddress).begin());
   std::copy(ip.begin(), ip.end(), record.Field(record::kUsedIpAddress).begin());
   const Ipv4Address mask{255, 255, 255, 0};
   std::copy(mask.begin(), mask.end(), record.Field(record::kSubnetMask).begin());
-  WriteCountedText(record.Field(record::kCameraDescription), 40, spec.description);
+  WriteCountedText(record.Field(record::kCameraDescription), 40, setup.description);
   WriteCountedText(record.Field(record::kSmtpDomain), 30, "mail.example");
   WriteCountedText(record.Field(record::kEmailSender), 40, "cam@example");
-  b[record::kEmailHour.offset] = spec.hour;
-  b[record::kEmailMinute.offset] = spec.minute;
+  b[record::kEmailHour.offset] = setup.hour;
+  b[record::kEmailMinute.offset] = setup.minute;
   b[record::kEmailTriggerCount.offset] = 3;
   return Bytes(b.begin(), b.end());
 }
@@ -75,9 +75,9 @@ class CameraPagesTest : public testing::Test {
   }
 
   // Find with the given cameras answering, in this order.
-  void Find(std::initializer_list<CameraSpec> cameras) {
+  void Find(std::initializer_list<CameraSetup> cameras) {
     std::uint32_t delay = 10;
-    for (const CameraSpec& camera : cameras) endpoint_.AnswerAfterSend(delay += 10, Respond(camera));
+    for (const CameraSetup& camera : cameras) endpoint_.AnswerAfterSend(delay += 10, Respond(camera));
     form_->cmdFindClick(form_->cmdFind);
   }
 
@@ -209,7 +209,7 @@ TEST_F(CameraPagesTest, EnableRulesKeepTheTexts) {
 }
 
 TEST_F(CameraPagesTest, ValueOutsideAGroupClearsItInsteadOfKeepingThePreviousCamera) {
-  CameraSpec odd{"Odd", 2, 5, 0x06};  // network type 5, brightness 3
+  CameraSetup odd{"Odd", 2, 5, 0x06};  // network type 5, brightness 3
   Find({{"Normal", 1, 1, 0x02}, odd});
   Select(0);
   ASSERT_EQ(form_->optNetworkType->ItemIndex(), 1);

@@ -44,6 +44,9 @@ fi
 
 out="$LAB_DIR/camsim.out"
 log="$LAB_DIR/camsim.log"
+# Made here, not by the background job's redirection, so reading them below never races it.
+: >"$out"
+: >"$log"
 lab_cam "$camsim" --interface "$LAB_CAM_IF" --verbose "${camsim_args[@]}" >"$out" 2>"$log" &
 camsim_pid=$!
 
