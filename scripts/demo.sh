@@ -21,8 +21,12 @@ camsim="$build/tools/camsim/tessaly-camsim"
 out="${DEMO_OUT:-$root/out/demo}"
 search_timeout=2
 
+# Whether the window could reach the display from inside the pc namespace. A display reached over
+# TCP (ssh -X) or only through an abstract socket is out of reach there.
 display_usable() {
-  [ -n "${DISPLAY:-}" ] && timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1
+  [ -n "${DISPLAY:-}" ] &&
+    lab_pc runuser -u "$1" -- env DISPLAY="$DISPLAY" XAUTHORITY="$2" \
+      timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1
 }
 
 # Inside the lab, in the machine's own namespace: start the cameras, then the window.
@@ -46,15 +50,16 @@ in_lab() {
   }
   echo "demo: three cameras answer on $LAB_CAM_IF ($LAB_CAM_ADDR); the window runs on $LAB_PC_IF ($LAB_PC_ADDR)"
 
-  if display_usable; then
+  local user="${SUDO_USER:-root}"
+  local xauthority="${XAUTHORITY:-$(getent passwd "$user" | cut -d: -f6)/.Xauthority}"
+  if display_usable "$user" "$xauthority"; then
     echo "demo: opening the window on $DISPLAY; press Find. Close the window to end the demo."
-    local user="${SUDO_USER:-root}"
-    local xauthority="${XAUTHORITY:-$(getent passwd "$user" | cut -d: -f6)/.Xauthority}"
     lab_pc runuser -u "$user" -- env DISPLAY="$DISPLAY" XAUTHORITY="$xauthority" \
       XDG_CONFIG_HOME="$LAB_DIR/config" "$tessaly"
     return
   fi
 
+  [ -n "${DISPLAY:-}" ] && echo "demo: $DISPLAY cannot be reached from the lab's namespace"
   echo "demo: no display; running the window on Xvfb and pressing Find"
   mkdir -p "$out"
   lab_pc xvfb-run -a -s "-screen 0 1024x768x24" \
