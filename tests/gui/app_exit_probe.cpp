@@ -10,8 +10,8 @@
 
 #include "app/startup.h"
 #include "platform/module_path.h"
-#include "tests/gui/support/gui_support.h"
-#include "tests/gui/support/table_adapter_source.h"
+#include "tests/support/gui_support.h"
+#include "tests/support/table_adapter_source.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/form.h"
 

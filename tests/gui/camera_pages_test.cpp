@@ -11,7 +11,7 @@
 
 #include "protocol/codecs.h"
 #include "protocol/datagrams.h"
-#include "tests/gui/support/gui_support.h"
+#include "tests/support/gui_support.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/scripted_endpoint.h"
 #include "transport/net_exceptions.h"

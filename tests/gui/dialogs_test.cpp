@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/gui/support/gui_support.h"
+#include "tests/support/gui_support.h"
 #include "ui/toolkit/application.h"
 
 namespace tessaly {

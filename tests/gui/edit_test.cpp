@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/gui/support/gui_support.h"
+#include "tests/support/gui_support.h"
 #include "ui/toolkit/std_controls.h"
 
 namespace tessaly {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/exception.h"
-#include "tests/gui/support/gui_support.h"
+#include "tests/support/gui_support.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/page_control.h"
 #include "ui/toolkit/std_controls.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/gui/support/gui_support.h"
+#include "tests/support/gui_support.h"
 
 namespace tessaly {
 namespace {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/exception.h"
-#include "tests/gui/support/gui_support.h"
+#include "tests/support/gui_support.h"
 #include "transport/net_component.h"
 #include "ui/Unit1.h"
 #include "ui/toolkit/application.h"

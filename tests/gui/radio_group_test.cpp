@@ -7,7 +7,7 @@
 #include <ostream>
 #include <vector>
 
-#include "tests/gui/support/gui_support.h"
+#include "tests/support/gui_support.h"
 #include "ui/toolkit/std_controls.h"
 
 namespace tessaly {

@@ -16,7 +16,7 @@
 #include "app/startup.h"
 #include "platform/clock.h"
 #include "protocol/codecs.h"
-#include "tests/gui/support/gui_support.h"
+#include "tests/support/gui_support.h"
 #include "ui/Unit1.h"
 #include "ui/toolkit/application.h"
 

@@ -1,6 +1,6 @@
 // The simulator on real sockets over loopback: what a searcher and a settings writer receive.
 
-#include "tests/unit/camsim/loopback.h"
+#include "tests/support/camsim_loopback.h"
 
 #include <gtest/gtest.h>
 

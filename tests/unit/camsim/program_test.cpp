@@ -14,7 +14,7 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/unit/camsim/loopback.h"
+#include "tests/support/camsim_loopback.h"
 #include "tools/camsim/command_line.h"
 #include "tools/camsim/records_json.h"
 

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <string>
 
-#include "tests/unit/transport/fake_socket_stack.h"
+#include "tests/support/fake_socket_stack.h"
 #include "transport/net_exceptions.h"
 #include "transport/posix/socket_stack_posix.h"
 

@@ -11,7 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "tests/unit/transport/fake_socket_stack.h"
+#include "tests/support/fake_socket_stack.h"
 #include "transport/net_exceptions.h"
 
 namespace tessaly {
