@@ -7,6 +7,8 @@
 
 namespace tessaly {
 
+// The Windows Sockets codes of the BSD errors are this plus the BSD number.
+inline constexpr std::int32_t kWsaBaseErr = 10000;
 inline constexpr std::int32_t kWsaEIntr = 10004;
 inline constexpr std::int32_t kWsaEBadF = 10009;
 inline constexpr std::int32_t kWsaEAcces = 10013;

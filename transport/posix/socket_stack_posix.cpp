@@ -104,7 +104,8 @@ std::int32_t SocketErrorFromErrno(int error) {
   for (const auto& [number, code] : kErrnoCodes) {
     if (number == error) return code;
   }
-  return error;
+  // No counterpart: numbered like the rest, so no message shows a bare errno.
+  return kWsaBaseErr + error;
 }
 
 std::int32_t SocketErrorFromLookup(int lookup_error, int system_error) {

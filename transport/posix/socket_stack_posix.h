@@ -36,7 +36,7 @@ class TSocketStackPosix final : public TSocketStack {
 };
 
 // errno of a failed socket call in the Windows Sockets numbering, matched by name. A value
-// without a counterpart is passed on as it is.
+// without a counterpart becomes 10000 plus its number, as the Windows Sockets codes are made.
 std::int32_t SocketErrorFromErrno(int error);
 
 // A getaddrinfo failure (EAI_*) as one of 11001-11004; EAI_SYSTEM takes system_error (errno).

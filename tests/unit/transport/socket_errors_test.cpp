@@ -132,8 +132,9 @@ TEST(SocketErrorFromErrnoTest, MapsLinuxNumbersByName) {
       {EHOSTDOWN, 10064},
       {EHOSTUNREACH, 10065},
       {ENOTEMPTY, 10066},
-      // No counterpart: passed on unchanged.
-      {EIO, EIO},
+      // No counterpart: 10000 plus the number, never a bare errno.
+      {EIO, 10000 + EIO},
+      {EROFS, 10000 + EROFS},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SocketErrorFromErrno(c.error), c.code) << "errno " << c.error;
