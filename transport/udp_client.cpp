@@ -94,14 +94,18 @@ void TUdpBase::SendDatagramTo(const std::string& host, std::int32_t port,
 
 std::int32_t TUdpBase::ReceiveDatagram(std::uint8_t* buffer, std::int32_t capacity,
                                        std::int32_t timeout_ms) {
-  if (timeout_ms == -1) timeout_ms = receive_timeout_;
-  TSocketHandle& binding = EnsureSocket();
-  if (!binding.WaitReadable(timeout_ms)) return 0;
+  if (!WaitForDatagram(timeout_ms)) return 0;
+  TSocketHandle& binding = *binding_;
   std::string sender_address;
   std::int32_t sender_port = 0;
   const std::int32_t received = binding.RecvFrom(buffer, capacity, sender_address, sender_port);
   Stack().CheckSocketResult(received);
   return received;
+}
+
+bool TUdpBase::WaitForDatagram(std::int32_t timeout_ms) {
+  if (timeout_ms == -1) timeout_ms = receive_timeout_;
+  return EnsureSocket().WaitReadable(timeout_ms);
 }
 
 int TUdpBase::DiscardPendingDatagrams(int max_datagrams) {

@@ -60,6 +60,8 @@ class TUdpBase : public TNetComponent {
   // wait failed. Longer than capacity: ESocketError 10040 with the first capacity bytes stored.
   std::int32_t ReceiveDatagram(std::uint8_t* buffer, std::int32_t capacity,
                                std::int32_t timeout_ms);
+  // The readability wait of ReceiveDatagram alone (same time-outs): true when a datagram waits.
+  bool WaitForDatagram(std::int32_t timeout_ms);
   // Drops up to max_datagrams datagrams already queued on an open socket; returns how many.
   int DiscardPendingDatagrams(int max_datagrams);
 
@@ -103,6 +105,9 @@ class TUdpClient : public TUdpBase, public UdpEndpoint {
   std::int32_t ReceiveDatagram(std::uint8_t* buffer, std::int32_t capacity,
                                std::int32_t timeout_ms) override {
     return TUdpBase::ReceiveDatagram(buffer, capacity, timeout_ms);
+  }
+  bool WaitForDatagram(std::int32_t timeout_ms) override {
+    return TUdpBase::WaitForDatagram(timeout_ms);
   }
   int DiscardPendingDatagrams(int max_datagrams) override {
     return TUdpBase::DiscardPendingDatagrams(max_datagrams);

@@ -26,6 +26,10 @@ class UdpEndpoint {
   virtual std::int32_t ReceiveDatagram(std::uint8_t* buffer, std::int32_t capacity,
                                        std::int32_t timeout_ms) = 0;
 
+  // Waits up to timeout_ms for a datagram to be waiting, without reading it. True when one is
+  // (an empty datagram too); false at the time-out or when the wait failed.
+  virtual bool WaitForDatagram(std::int32_t timeout_ms) = 0;
+
   // Drops datagrams already queued on the socket (answers to an earlier exchange), at most
   // max_datagrams of them. Returns how many were dropped. Opens nothing: with no open socket
   // there is nothing queued.

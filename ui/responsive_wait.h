@@ -31,8 +31,11 @@ class ResponsiveEndpoint final : public UdpEndpoint {
   void SendDatagram(const std::uint8_t* buffer, std::int32_t length) override {
     inner_.SendDatagram(buffer, length);
   }
+  // Waits in slices for a datagram to be waiting, then reads it at once: an empty datagram ends
+  // the receive with 0 as soon as it arrives, as on the endpoint itself.
   std::int32_t ReceiveDatagram(std::uint8_t* buffer, std::int32_t capacity,
                                std::int32_t timeout_ms) override;
+  bool WaitForDatagram(std::int32_t timeout_ms) override;
   int DiscardPendingDatagrams(int max_datagrams) override {
     return inner_.DiscardPendingDatagrams(max_datagrams);
   }

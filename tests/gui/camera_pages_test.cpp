@@ -125,7 +125,7 @@ TEST_F(CameraPagesTest, FindEndsTheSelectionBeforeTheTableChanges) {
 
 TEST_F(CameraPagesTest, SocketErrorLeavesTheListEmptyAndTheCursorRestored) {
   endpoint_.AnswerAfterSend(10, Respond({"Front door"}));
-  endpoint_.FailReceive(2, 10054);
+  endpoint_.FailReceive(1, 10054);
   EXPECT_THROW(form_->cmdFindClick(form_->cmdFind), ESocketError);
   EXPECT_EQ(form_->listIpCamera->Items().Count(), 0);
   EXPECT_EQ(cursor_.current, Cursor{});

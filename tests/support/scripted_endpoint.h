@@ -52,7 +52,8 @@ class ScriptedEndpoint : public UdpEndpoint {
   void AnswerAfterSend(std::uint32_t delay_ms, Bytes datagram) {
     answers_.push_back(Pending{delay_ms, std::move(datagram)});
   }
-  // The receive with this 0-based number throws ESocketError(code) instead of receiving.
+  // The receive with this 0-based number throws ESocketError(code) instead of receiving. A
+  // pending error makes the socket readable, so a wait before that receive reports ready.
   void FailReceive(int receive_number, std::int32_t code) { failures_[receive_number] = code; }
 
   void SetActive(bool active) override {
@@ -96,6 +97,22 @@ class ScriptedEndpoint : public UdpEndpoint {
     return receives_.back().result = static_cast<std::int32_t>(datagram.size());
   }
 
+  // Moves the clock on to the next arrival when it falls within the time-out, else by the whole
+  // time-out. Recorded in waits().
+  bool WaitForDatagram(std::int32_t timeout_ms) override {
+    waits_.push_back(timeout_ms);
+    if (failures_.count(static_cast<int>(receives_.size())) != 0) return true;
+    if (pending_.empty() || !Arrived(pending_.front())) {
+      const std::uint32_t wait = pending_.empty() ? 0 : pending_.front().tick - clock_.Now();
+      if (pending_.empty() || wait > static_cast<std::uint32_t>(timeout_ms)) {
+        clock_.Advance(static_cast<std::uint32_t>(timeout_ms));
+        return false;
+      }
+      clock_.Advance(wait);
+    }
+    return true;
+  }
+
   int DiscardPendingDatagrams(int max_datagrams) override {
     calls_.push_back("Discard");
     int dropped = 0;
@@ -110,6 +127,7 @@ class ScriptedEndpoint : public UdpEndpoint {
   const std::vector<std::string>& calls() const { return calls_; }
   const std::vector<Bytes>& sent() const { return sent_; }
   const std::vector<Receive>& receives() const { return receives_; }
+  const std::vector<std::int32_t>& waits() const { return waits_; }
   std::size_t pending() const { return pending_.size(); }
 
  private:
@@ -131,6 +149,7 @@ class ScriptedEndpoint : public UdpEndpoint {
   std::vector<std::string> calls_;
   std::vector<Bytes> sent_;
   std::vector<Receive> receives_;
+  std::vector<std::int32_t> waits_;
 };
 
 }  // namespace tessaly::test_support

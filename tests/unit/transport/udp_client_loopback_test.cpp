@@ -196,8 +196,11 @@ TEST_F(LoopbackTest, TimeOutZeroPollsAndAnEmptyDatagramReadsAsZero) {
   peer_.SendTo(client_port, Bytes{});
   peer_.SendTo(client_port, Pattern(7));
   AwaitQueued();
+  // An empty datagram is one waiting all the same: the wait alone tells it from a time-out.
+  EXPECT_TRUE(client_.WaitForDatagram(0));
   EXPECT_EQ(client_.ReceiveDatagram(buffer_.data(), 1056, 0), 0);  // the empty one
   EXPECT_EQ(client_.ReceiveDatagram(buffer_.data(), 1056, 0), 7);
+  EXPECT_FALSE(client_.WaitForDatagram(0));
   EXPECT_EQ(client_.ReceiveDatagram(buffer_.data(), 1056, 0), 0);
 }
 

@@ -26,8 +26,9 @@ TEST(ResponsiveEndpoint, WaitsTheWholeTimeOutInSlicesWithPumpsBetween) {
   EXPECT_EQ(f.endpoint.ReceiveDatagram(buffer, sizeof buffer, 500), 0);
   EXPECT_EQ(f.clock.Now() - start, 500u);
   EXPECT_GE(f.pumps, 500 / static_cast<int>(kResponsiveSliceMs) - 1);
-  for (const auto& receive : f.inner.receives()) {
-    EXPECT_LE(receive.timeout_ms, static_cast<std::int32_t>(kResponsiveSliceMs));
+  EXPECT_TRUE(f.inner.receives().empty());
+  for (const std::int32_t wait : f.inner.waits()) {
+    EXPECT_LE(wait, static_cast<std::int32_t>(kResponsiveSliceMs));
   }
 }
 
@@ -40,11 +41,22 @@ TEST(ResponsiveEndpoint, ReturnsADatagramAsSoonAsItArrives) {
   EXPECT_EQ(f.clock.Now() - start, 130u);
 }
 
+TEST(ResponsiveEndpoint, AnEmptyDatagramEndsTheReceiveAtOnce) {
+  Fixture f;
+  f.inner.ArriveAt(f.clock.Now() + 130, {});
+  f.inner.ArriveAt(f.clock.Now() + 300, BytesOf("next"));
+  std::uint8_t buffer[64];
+  const std::uint32_t start = f.clock.Now();
+  EXPECT_EQ(f.endpoint.ReceiveDatagram(buffer, sizeof buffer, 500), 0);
+  EXPECT_EQ(f.clock.Now() - start, 130u);
+  EXPECT_EQ(f.inner.pending(), 1u);
+}
+
 TEST(ResponsiveEndpoint, ZeroPollsOnceAndErrorsPassThrough) {
   Fixture f;
   std::uint8_t buffer[4];
   EXPECT_EQ(f.endpoint.ReceiveDatagram(buffer, sizeof buffer, 0), 0);
-  EXPECT_EQ(f.inner.receives().size(), 1u);
+  EXPECT_EQ(f.inner.waits(), std::vector<std::int32_t>{0});
   EXPECT_EQ(f.pumps, 0);
 
   f.inner.ArriveAt(f.clock.Now(), BytesOf("too long"));
