@@ -4,8 +4,8 @@
 #   scripts/demo.sh
 #
 # Installs what is missing (Debian 12), builds tessaly and tessaly-camsim, then builds a lab of two
-# network namespaces joined by a virtual cable (tests/lab/lab.sh): tessaly-camsim with three
-# cameras on one side, the window on the other. Nothing leaves the machine. Namespaces need root:
+# network namespaces joined by a virtual cable (tests/lab/lab.sh): tessaly-camsim with the three
+# cameras of scripts/demo-cameras.json on one side, the window on the other. Nothing leaves the machine. Namespaces need root:
 # run it as root or as a user with sudo (it asks for sudo only for the packages and the lab).
 #
 # With a display (DISPLAY reachable), the window opens on it: press Find, pick a camera, change
@@ -37,7 +37,7 @@ in_lab() {
     >"$LAB_DIR/config/tessaly/tessaly.ini"
   chmod -R a+rX "$LAB_DIR/config"
 
-  lab_cam "$camsim" --cameras 3 --interface "$LAB_CAM_IF" --verbose \
+  lab_cam "$camsim" --records "$root/scripts/demo-cameras.json" --interface "$LAB_CAM_IF" --verbose \
     >"$LAB_DIR/camsim.out" 2>"$LAB_DIR/camsim.log" &
   for _ in $(seq 100); do
     grep -q '^camsim ready' "$LAB_DIR/camsim.out" 2>/dev/null && break
