@@ -8,25 +8,35 @@
 #include "app/exception_display.h"
 #include "hostinfo/host_network.h"
 #include "platform/module_path.h"
+#include "session/session.h"
 #include "ui/Unit1.h"
 #include "ui/toolkit/dialogs.h"
 
 namespace tessaly {
 namespace {
 
+SessionOptions SessionOptionsOf(const AppContext& context) {
+  SessionOptions options;
+  options.executable_path = context.executable_path;
+  options.config_environment = context.config_environment;
+  options.adapter_source = context.adapter_source;
+  return options;
+}
+
 // What FormCreate's steps share. The window keeps the steps for its lifetime, so they own it.
 struct StartupState {
+  explicit StartupState(AppContext app_context)
+      : context(std::move(app_context)), session(SessionOptionsOf(context)) {}
+
   AppContext context;
-  std::string preferred_adapter;
+  Session session;
   std::optional<int> gave_up;
 };
 
 void ReadConfigurationInto(TForm1& form, StartupState& state) {
-  const Configuration config =
-      LoadConfiguration(state.context.executable_path, state.context.config_environment);
+  const Configuration& config = state.session.ReadConfiguration();
   form.search_timeout = config.search_timeout;
   form.save_timeout = config.save_timeout;
-  state.preferred_adapter = config.adapter;
 }
 
 void EndProcess(const AppContext& context, int status) {
@@ -37,29 +47,28 @@ void EndProcess(const AppContext& context, int status) {
   }
 }
 
-// Queries until an adapter qualifies, asking the user after every query that finds none.
-// Returns false when the user gave up.
-bool WaitForAdapter(TForm1& form, StartupState& state) {
-  AdapterSource& source = state.context.adapter_source != nullptr ? *state.context.adapter_source
-                                                                  : SystemAdapterSource();
-  HostNetwork& network = TheHostNetwork();
-  for (;;) {
-    network.FindNetworkAdapters(source, state.preferred_adapter);
-    if (network.adapter_count() > 0) return true;
+// The window's answer to a query that found no adapter: its question box, owned by the window
+// that is not yet shown. Cancel gives up; any other answer asks the platform again.
+NoAdapterQuestion AskWithBox(TForm1& form) {
+  return [&form](int /*queries*/) {
     const MessageBoxResult answer =
         ShowMessageBox(form.Handle(), kNoAdapterQuestion, std::nullopt, MessageBoxIcon::kQuestion,
                        MessageBoxButtons::kOkCancel);
-    if (answer == MessageBoxResult::kCancel) {
-      state.gave_up = kGaveUpExitStatus;
-      EndProcess(state.context, kGaveUpExitStatus);
-      return false;
-    }
-  }
+    return answer == MessageBoxResult::kCancel ? NoAdapterAnswer::kGiveUp
+                                               : NoAdapterAnswer::kTryAgain;
+  };
 }
 
-void ShowPcNetwork(TForm1& form) {
-  const HostNetwork& network = TheHostNetwork();
-  const PcNetworkTexts texts = MakePcNetworkTexts(network);
+// Waits for an adapter with the question box. Returns false when the user gave up.
+bool WaitForAdapter(TForm1& form, StartupState& state) {
+  if (state.session.WaitForAdapter(AskWithBox(form))) return true;
+  state.gave_up = kGaveUpExitStatus;
+  EndProcess(state.context, kGaveUpExitStatus);
+  return false;
+}
+
+void ShowPcNetwork(TForm1& form, const StartupState& state) {
+  const PcNetworkTexts texts = MakePcNetworkTexts(state.session.network());
   form.txtHostName->SetText(texts.host_name);
   form.txtMacAddress->SetText(texts.mac_address);
   form.txtAdapterName->SetText(texts.adapter_name);
@@ -68,21 +77,15 @@ void ShowPcNetwork(TForm1& form) {
   form.txtGateway->SetText(texts.gateway);
   form.txtDnsServer->SetText(texts.dns_server);
 
-  // Find and Save leave through the adapter shown here, whatever the routing table prefers:
-  // a limited broadcast would otherwise follow the default route, or fail without one.
-  const AdapterRecord& shown = network.adapters().front();
-  if (!shown.interface_name.empty()) {
-    form.UdpClient1.SetOutgoingInterface(shown.interface_name);
-  } else {
-    form.UdpClient1.SetOutgoingInterfaceIndex(shown.interface_index);
-  }
+  // Find and Save leave through the adapter shown here, whatever the routing table prefers.
+  state.session.ApplyOutgoingInterface(form.UdpClient1);
 }
 
 TForm1::Startup MakeStartup(const std::shared_ptr<StartupState>& state) {
   TForm1::Startup startup;
   startup.before_initial_state = [state](TForm1& form) { ReadConfigurationInto(form, *state); };
   startup.after_initial_state = [state](TForm1& form) {
-    if (WaitForAdapter(form, *state)) ShowPcNetwork(form);
+    if (WaitForAdapter(form, *state)) ShowPcNetwork(form, *state);
   };
   return startup;
 }
@@ -110,7 +113,7 @@ class ApplicationSettingsScope {
 }  // namespace
 
 std::unique_ptr<TForm1> CreateMainWindow(const AppContext& context) {
-  auto state = std::make_shared<StartupState>(StartupState{context, {}, std::nullopt});
+  auto state = std::make_shared<StartupState>(context);
   std::unique_ptr<TForm1> form = CreateForm<TForm1>(MakeStartup(state));
   if (state->gave_up) return nullptr;
   return form;

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/config.h"
 #include "hostinfo/adapter_source.h"
+#include "session/config.h"
 #include "ui/Unit1.h"
 #include "ui/toolkit/application.h"
 

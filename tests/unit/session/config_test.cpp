@@ -1,4 +1,4 @@
-#include "app/config.h"
+#include "session/config.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -91,8 +91,9 @@ TEST_F(ConfigurationTest, ReadsValuesByTheRules) {
       {"[network]\nsearch_timeout=8\n", 5, 10, ""},
       {"[system]\nsearch_timeout=abc\nsave_timeout=\n", 5, 10, ""},  // no number: default
       {"[system]\nsearch_timeout=7 seconds\nsave_timeout=2.5\n", 7, 2, ""},
-      {"[system]\nsearch_timeout=-4\nsave_timeout=0\n", 0, 0, ""},    // never below zero
-      {"[system]\nsearch_timeout=3601\nsave_timeout=99999999999999\n", kMaxTimeout, kMaxTimeout, ""},
+      {"[system]\nsearch_timeout=-4\nsave_timeout=0\n", 0, 0, ""},  // never below zero
+      {"[system]\nsearch_timeout=3601\nsave_timeout=99999999999999\n", kMaxTimeout, kMaxTimeout,
+       ""},
       {"[system]\nadapter = \"enp3s0\" \n", 5, 10, "enp3s0"},
   };
   for (const Case& c : cases) {

@@ -1,4 +1,4 @@
-#include "app/config.h"
+#include "session/config.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,8 +18,8 @@ std::optional<std::string> Variable(const char* name) {
 bool EndsWithExe(std::string_view path) {
   if (path.size() < 4) return false;
   const std::string_view tail = path.substr(path.size() - 4);
-  return tail[0] == '.' && (tail[1] == 'e' || tail[1] == 'E') && (tail[2] == 'x' || tail[2] == 'X') &&
-         (tail[3] == 'e' || tail[3] == 'E');
+  return tail[0] == '.' && (tail[1] == 'e' || tail[1] == 'E') &&
+         (tail[2] == 'x' || tail[2] == 'X') && (tail[3] == 'e' || tail[3] == 'E');
 }
 
 int ReadTimeout(const Profile& profile, std::string_view key, int default_value) {
@@ -45,7 +45,8 @@ std::string ConfigFileBesideExecutable(std::string_view executable_path) {
 std::string UserConfigFile(const ConfigEnvironment& environment) {
   std::filesystem::path folder;
   // Relative values are to be ignored, as if unset.
-  if (environment.xdg_config_home && std::filesystem::path(*environment.xdg_config_home).is_absolute()) {
+  if (environment.xdg_config_home &&
+      std::filesystem::path(*environment.xdg_config_home).is_absolute()) {
     folder = *environment.xdg_config_home;
   } else if (environment.home && !environment.home->empty()) {
     folder = std::filesystem::path(*environment.home) / ".config";
