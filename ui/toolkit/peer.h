@@ -5,6 +5,37 @@
 // what order); its peer draws it with the platform's widgets and reports what the user did.
 // Exactly one backend is linked in and defines the Create* functions at the end.
 // Internal to the toolkit: the window's code never includes this header.
+//
+// Lifetime rules every backend keeps:
+//
+// - Ownership. A control owns its peer (TControl holds it in a unique_ptr); the peer owns its
+//   native window or widget and destroys it in its destructor. Nothing else destroys a native
+//   window a peer made, and a peer never destroys a native window it did not make.
+// - Creation. A control makes its peer in its constructor, after its parent's peer exists;
+//   init.parent is that parent's peer and stays valid for the whole life of the child's peer.
+//   A window (init.parent null) is made hidden; other peers are made shown, inside their parent.
+// - Teardown order. TWinControl's destructor destroys its children before its own peer: last
+//   made first, each child's whole subtree before the next child. So every peer is destroyed
+//   while its parent's peer, and that parent's native window, still stand, and a parent's
+//   native window is never destroyed while a child peer is alive. A backend may therefore
+//   assume that when its native parent goes, it has no native children of ours left; native
+//   parts it made for itself (scroll bars, the tab strip, radio buttons) go with their parent.
+// - Events. init.events is valid from the peer's construction until its destructor starts.
+//   A peer must not call it during or after its own destruction: it detaches or silences its
+//   native window's notifications first (a widget that reports selection changes or focus
+//   while it is torn down must not reach the control, which is partly destroyed by then).
+//   Calls into the control happen on the user-interface thread only, from the backend's event
+//   dispatch or from inside a setter where this header says so (a list's selection change).
+// - Reentrancy. An event handler may change any control, show message boxes and pump events
+//   (ProcessEvents) before it returns; it never destroys the control that reported it.
+//
+// Text: every string is the program's 8-bit text, shown as it is. The one exception is a
+// button's caption, where '&' marks the accelerator letter that follows ("&&" shows one '&').
+// Labels, group and radio group captions, items, tabs, list cells and edits never read '&'
+// as a mark: a camera named "R&D Lab" shows as "R&D Lab".
+//
+// Skin: SetSkinStyle, SetSkinColor, SetSkinMetric and SetTitleFont only change how a control
+// is drawn. They default to doing nothing, so a native peer implements only what it draws.
 
 #include <memory>
 #include <string>
@@ -30,9 +61,10 @@ class ControlPeer {
   virtual void SetEnabled(bool enabled) = 0;
   virtual void SetHint(const std::string& hint, bool show_hint) = 0;
   virtual void SetFont(const TFont& font) = 0;
-  virtual void SetSkinStyle(TSkinStyle style) = 0;
-  virtual void SetSkinColor(SkinColor role, TColor color) = 0;
-  virtual void SetSkinMetric(SkinMetric role, int value) = 0;
+  // Skin: purely visual; a peer that draws the platform's plain look ignores them.
+  virtual void SetSkinStyle(TSkinStyle /*style*/) {}
+  virtual void SetSkinColor(SkinColor /*role*/, TColor /*color*/) {}
+  virtual void SetSkinMetric(SkinMetric /*role*/, int /*value*/) {}
   // The control's text: the caption of labels, buttons, frames and tabs, the contents of edits.
   virtual void SetText(std::string_view text) = 0;
   virtual std::string Text() const = 0;
@@ -47,7 +79,8 @@ class LabelPeer : public ControlPeer {
 
 class EditPeer : public ControlPeer {
  public:
-  // 0: no limit. Limits what the user can type or paste, never text set by SetText.
+  // 0: no limit. Limits what the user can type or paste, never text set by SetText; the rule
+  // is LimitUserInsertion in edit_rules.h (also while a longer text set by the program shows).
   virtual void SetMaxLength(int max_length) = 0;
   // '\0': characters shown as they are.
   virtual void SetPasswordChar(char password_char) = 0;
@@ -99,7 +132,8 @@ class FormPeer : public ControlPeer {
 
 class SkinFramePeer : public ControlPeer {
  public:
-  virtual void SetTitleFont(const TFont& font) = 0;
+  // Skin: the font of the caption drawn in the title bar.
+  virtual void SetTitleFont(const TFont& /*font*/) {}
 };
 
 class ApplicationPeer {

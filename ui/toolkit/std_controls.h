@@ -42,7 +42,11 @@ class TSkinEdit : public TWinControl {
   std::string Text() const;
 
   // The most characters the user can type or paste; 0 is no limit. Text set by the program is
-  // never cut to it, and while the text is longer the user cannot add to it.
+  // never cut to it. The limit holds for the text the user's input leaves behind: typing or
+  // pasting replaces the selection with as much of the new text as keeps the whole within
+  // MaxLength. So while a longer text set by the program shows, the user can delete from it but
+  // not add to it, and select-all then paste gives at most MaxLength characters. Input of which
+  // nothing fits is refused and changes nothing, not even the selection.
   void SetMaxLength(int max_length);
   int MaxLength() const { return max_length_; }
 
