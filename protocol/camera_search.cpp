@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <set>
 
 #include "protocol/exchange_common.h"
 
@@ -18,15 +19,22 @@ const CameraRecord* CameraTable::At(std::int32_t index) const {
   return &listed[static_cast<std::size_t>(index)];
 }
 
-SearchSummary SearchCameras(UdpEndpoint& endpoint, Clock& clock, std::int32_t search_timeout_s,
-                            CameraTable& table) {
+namespace {
+
+enum class Stored { kKept, kFull, kDuplicate };
+
+// The exchange itself; start() empties the caller's storage once the search is out, store()
+// offers it one record.
+template <typename Start, typename Store>
+SearchSummary RunSearch(UdpEndpoint& endpoint, Clock& clock, std::int32_t search_timeout_s,
+                        Start start_storage, Store store) {
   SearchSummary summary;
   PrepareBroadcast(endpoint, kSearchPort);
   summary.discarded_before_send = endpoint.DiscardPendingDatagrams(kMaxStaleDatagrams);
   const auto search = SearchDatagram();
   endpoint.SendDatagram(search.data(), static_cast<std::int32_t>(search.size()));
 
-  table.count = 0;
+  start_storage();
   const auto limit_ms = static_cast<std::uint32_t>(WaitLimitMs(search_timeout_s));
   const std::uint32_t start = clock.TickCount();
   std::array<std::uint8_t, kSearchBufferSize> buffer{};
@@ -38,12 +46,16 @@ SearchSummary SearchCameras(UdpEndpoint& endpoint, Clock& clock, std::int32_t se
       const auto datagram =
           std::span<const std::uint8_t>(buffer).first(static_cast<std::size_t>(received.length));
       if (const auto record = CameraRecord::FromDatagram(datagram)) {
-        if (table.count < kCameraTableCapacity) {
-          table.records[static_cast<std::size_t>(table.count)] = *record;
-          ++table.count;
-          ++summary.accepted;
-        } else {
-          ++summary.dropped_table_full;
+        switch (store(*record)) {
+          case Stored::kKept:
+            ++summary.accepted;
+            break;
+          case Stored::kFull:
+            ++summary.dropped_table_full;
+            break;
+          case Stored::kDuplicate:
+            ++summary.duplicates;
+            break;
         }
       } else {
         ++summary.ignored;
@@ -57,11 +69,44 @@ SearchSummary SearchCameras(UdpEndpoint& endpoint, Clock& clock, std::int32_t se
   return summary;
 }
 
+}  // namespace
+
+SearchSummary SearchCameras(UdpEndpoint& endpoint, Clock& clock, std::int32_t search_timeout_s,
+                            CameraTable& table) {
+  return RunSearch(
+      endpoint, clock, search_timeout_s, [&] { table.count = 0; },
+      [&](const CameraRecord& record) {
+        if (table.count >= kCameraTableCapacity) return Stored::kFull;
+        table.records[static_cast<std::size_t>(table.count)] = record;
+        ++table.count;
+        return Stored::kKept;
+      });
+}
+
+SearchSummary SearchCameras(UdpEndpoint& endpoint, Clock& clock, std::int32_t search_timeout_s,
+                            const SearchLimits& limits, std::vector<CameraRecord>& found) {
+  std::set<MacAddress> seen;
+  return RunSearch(
+      endpoint, clock, search_timeout_s,
+      [&] {
+        found.clear();
+        seen.clear();
+      },
+      [&](const CameraRecord& record) {
+        if (limits.one_per_mac && seen.contains(record.mac_address())) return Stored::kDuplicate;
+        if (found.size() >= limits.capacity) return Stored::kFull;
+        found.push_back(record);
+        if (limits.one_per_mac) seen.insert(record.mac_address());
+        return Stored::kKept;
+      });
+}
+
 std::ostream& operator<<(std::ostream& out, const SearchSummary& summary) {
   return out << "search: " << summary.accepted << " accepted, " << summary.dropped_table_full
-             << " dropped (table full), " << summary.ignored << " ignored, " << summary.truncated
-             << " truncated, " << summary.discarded_before_send << " stale discarded, "
-             << summary.elapsed_ms << " ms";
+             << " dropped (table full), " << summary.duplicates << " duplicates, "
+             << summary.ignored << " ignored, " << summary.truncated << " truncated, "
+             << summary.discarded_before_send << " stale discarded, " << summary.elapsed_ms
+             << " ms";
 }
 
 }  // namespace tessaly

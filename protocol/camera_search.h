@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <span>
+#include <vector>
 
 #include "platform/clock.h"
 #include "protocol/datagrams.h"
@@ -38,7 +39,8 @@ struct CameraTable {
 struct SearchSummary {
   int discarded_before_send = 0;  // stale datagrams dropped before the search went out
   int accepted = 0;               // respond datagrams stored in the table
-  int dropped_table_full = 0;     // respond datagrams that came after the 64th
+  int dropped_table_full = 0;     // respond datagrams that came when the table was full
+  int duplicates = 0;             // repeated answers of a camera already kept (one per MAC)
   int ignored = 0;                // datagrams that were not respond datagrams
   int truncated = 0;              // datagrams longer than the receive buffer
   std::uint32_t elapsed_ms = 0;   // listening time
@@ -55,6 +57,19 @@ struct SearchSummary {
 // propagating, with table.count holding the records accepted so far.
 SearchSummary SearchCameras(UdpEndpoint& endpoint, Clock& clock, std::int32_t search_timeout_s,
                             CameraTable& table);
+
+// How many answers a search keeps, and whether a camera that answers twice is kept once.
+struct SearchLimits {
+  std::size_t capacity = kCameraTableCapacity;
+  bool one_per_mac = false;  // keep a MAC address's first answer only
+};
+
+// The same search into a list of its own size: found is emptied after the send and receives up to
+// limits.capacity records in order of arrival; answers beyond that are counted as dropped. With
+// one_per_mac, an answer whose MAC address is already in found is counted as a duplicate and
+// dropped. On a socket error found holds the records accepted so far.
+SearchSummary SearchCameras(UdpEndpoint& endpoint, Clock& clock, std::int32_t search_timeout_s,
+                            const SearchLimits& limits, std::vector<CameraRecord>& found);
 
 std::ostream& operator<<(std::ostream& out, const SearchSummary& summary);
 

@@ -243,6 +243,39 @@ TEST_F(SearchTest, OtherSocketErrorEndsTheSearchKeepingWhatWasAccepted) {
   EXPECT_EQ(endpoint_.receives().size(), 3u);
 }
 
+TEST_F(SearchTest, AListSearchKeepsItsOwnCapacityAndOneAnswerPerMac) {
+  // Each case: 100 cameras answer, then each answers a second time.
+  struct Case {
+    SearchLimits limits;
+    std::size_t kept;
+    int duplicates;
+    int dropped;
+  };
+  const std::vector<Case> cases{{{4096, true}, 100, 100, 0},
+                                {{4096, false}, 200, 0, 0},
+                                {{70, true}, 70, 70, 60}};  // the 30 left out answer twice
+  for (const Case& c : cases) {
+    ScriptedEndpoint endpoint(clock_);
+    for (int i = 0; i < 100; ++i) {
+      const MacAddress mac{0x02, 0, 0, 0, static_cast<std::uint8_t>(i), 1};
+      endpoint.AnswerAfterSend(static_cast<std::uint32_t>(10 + i),
+                               RespondDatagram(std::to_string(i), kRecordSize, mac));
+      endpoint.AnswerAfterSend(static_cast<std::uint32_t>(500 + i),
+                               RespondDatagram("again", kRecordSize, mac));
+    }
+    std::vector<CameraRecord> found{CameraRecord{}};  // left from before: emptied by the search
+    const SearchSummary summary = SearchCameras(endpoint, clock_, 1, c.limits, found);
+    ASSERT_EQ(found.size(), c.kept) << c.limits.capacity;
+    EXPECT_EQ(found[0].camera_description(), "0");
+    EXPECT_EQ(summary.accepted, static_cast<int>(c.kept));
+    EXPECT_EQ(summary.duplicates, c.duplicates);
+    EXPECT_EQ(summary.dropped_table_full, c.dropped);
+    if (c.limits.one_per_mac) {
+      EXPECT_EQ(found.back().camera_description(), std::to_string(c.kept - 1));
+    }
+  }
+}
+
 TEST(WaitLimit, NegativeActsAsZeroAndHugeIsCapped) {
   struct Case {
     std::int32_t seconds;
