@@ -17,7 +17,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
+# Packages for the target that Debian ships only for the build machine: header-only ones used
+# from /usr/include without the rest of it, and GoogleTest built from its sources.
+foreach(package GTest nlohmann_json CLI11)
+  set(${package}_DIR ${CMAKE_CURRENT_LIST_DIR}/mingw-w64-i686-packages/${package} CACHE PATH "")
+endforeach()
+
+# Programs built here run under Wine, in a Wine prefix of the build's own (see wine-run.sh).
 find_program(TESSALY_WINE NAMES wine wine-stable)
 if(TESSALY_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${TESSALY_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
 endif()

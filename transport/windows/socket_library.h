@@ -1,0 +1,125 @@
+#pragma once
+
+// WS2_32.DLL, loaded at run time and bound entry point by entry point at the first call of each.
+
+#include <winsock2.h>
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <string>
+
+#include "transport/socket_library_loader.h"
+
+namespace tessaly {
+
+// The entry points the UDP path calls.
+enum class SocketEntry : std::size_t {
+  kSocket,
+  kSetSockOpt,
+  kSendTo,
+  kSelect,
+  kRecvFrom,
+  kShutdown,
+  kCloseSocket,
+  kGetHostByName,
+  kHtons,
+  kNtohs,
+  kWsaGetLastError,
+  kWsaSetLastError,
+  kWsaCleanup,
+  kBind,
+  kGetSockName,
+  kWsaIoctl,
+  kCount,
+};
+
+template <SocketEntry E>
+struct SocketEntryType;
+#define TESSALY_SOCKET_ENTRY(entry, function)  \
+  template <>                                  \
+  struct SocketEntryType<SocketEntry::entry> { \
+    using Fn = decltype(&::function);          \
+  }
+TESSALY_SOCKET_ENTRY(kSocket, socket);
+TESSALY_SOCKET_ENTRY(kSetSockOpt, setsockopt);
+TESSALY_SOCKET_ENTRY(kSendTo, sendto);
+TESSALY_SOCKET_ENTRY(kSelect, select);
+TESSALY_SOCKET_ENTRY(kRecvFrom, recvfrom);
+TESSALY_SOCKET_ENTRY(kShutdown, shutdown);
+TESSALY_SOCKET_ENTRY(kCloseSocket, closesocket);
+TESSALY_SOCKET_ENTRY(kGetHostByName, gethostbyname);
+TESSALY_SOCKET_ENTRY(kHtons, htons);
+TESSALY_SOCKET_ENTRY(kNtohs, ntohs);
+TESSALY_SOCKET_ENTRY(kWsaGetLastError, WSAGetLastError);
+TESSALY_SOCKET_ENTRY(kWsaSetLastError, WSASetLastError);
+TESSALY_SOCKET_ENTRY(kWsaCleanup, WSACleanup);
+TESSALY_SOCKET_ENTRY(kBind, bind);
+TESSALY_SOCKET_ENTRY(kGetSockName, getsockname);
+TESSALY_SOCKET_ENTRY(kWsaIoctl, WSAIoctl);
+#undef TESSALY_SOCKET_ENTRY
+
+// The entry point's name in the library.
+const char* SocketEntryName(SocketEntry entry);
+
+// The system's text for an error code (FormatMessageA); empty when it has none.
+std::string SystemErrorText(unsigned long code);
+
+// LoadLibraryA of WS2_32.DLL; WSAStartup 2.2 and WSACleanup looked up by name.
+class WinSocketLibraryLoader final : public TSocketLibraryLoader {
+ public:
+  WinSocketLibraryLoader();
+  explicit WinSocketLibraryLoader(std::string library_name);
+
+  std::string LibraryName() const override { return library_name_; }
+  void* Load(LoadError& error) override;
+  std::int32_t Start(void* handle) override;
+  void* Resolve(void* handle, const char* name, std::string& error_text) override;
+  void Cleanup(void* handle) override;
+  void Unload(void* handle) override;
+
+ private:
+  std::string library_name_;
+};
+
+// The loaded socket library: its handle, whether it has been started, and one call slot per entry
+// point. An empty slot binds its entry at the next call; later calls go straight through.
+class TSocketLibrary {
+ public:
+  explicit TSocketLibrary(TSocketLibraryLoader& loader) : loader_(loader) {}
+  TSocketLibrary(const TSocketLibrary&) = delete;
+  TSocketLibrary& operator=(const TSocketLibrary&) = delete;
+  ~TSocketLibrary() { Finalize(); }
+
+  // Loads the library if it is not loaded yet and starts it if it has not been started. Returns
+  // 0 or the start-up error; throws EWS2StubError when the library cannot be loaded.
+  std::int32_t LoadSocketLibrary();
+  bool Started() const { return started_.load(); }
+  bool Loaded() const { return handle_.load() != nullptr; }
+
+  // Process end: cleans up a started library, unloads it and empties every call slot.
+  void Finalize();
+
+  // Calls an entry point, binding it first if needed. Throws EWS2StubError when the library is not
+  // loaded or lacks the entry.
+  template <SocketEntry E, typename... Args>
+  auto Call(Args... args) {
+    using Fn = typename SocketEntryType<E>::Fn;
+    void* address = slots_[static_cast<std::size_t>(E)].load(std::memory_order_acquire);
+    if (address == nullptr) address = Bind(E);
+    return reinterpret_cast<Fn>(address)(args...);
+  }
+
+ private:
+  void* Bind(SocketEntry entry);
+
+  TSocketLibraryLoader& loader_;
+  std::atomic<void*> handle_{nullptr};
+  std::atomic<bool> started_{false};
+  std::array<std::atomic<void*>, static_cast<std::size_t>(SocketEntry::kCount)> slots_{};
+};
+
+// The process's WS2_32.DLL, cleaned up and unloaded at process end.
+TSocketLibrary& ProcessSocketLibrary();
+
+}  // namespace tessaly
