@@ -5,63 +5,54 @@
 #include <span>
 
 #include "protocol/codecs.h"
+#include "protocol/page_table.h"
 
 namespace tessaly {
 namespace {
 
-// Page members that feed the counted texts, in fill order, paired with the datagram's tables by
-// name so the two cannot drift apart.
-struct TextMember {
-  std::string_view name;
-  std::string PageValues::*value;
-};
-
-constexpr std::array<TextMember, parameter::kEditableTexts.size()> kEditableTextMembers{{
-    {"adsl_user_name", &PageValues::adsl_user_name},
-    {"smtp_domain", &PageValues::smtp_domain},
-    {"email_sender", &PageValues::email_sender},
-    {"email_receiver", &PageValues::email_receiver},
-    {"email_copy", &PageValues::email_copy},
-    {"email_account", &PageValues::email_account},
-    {"camera_description", &PageValues::camera_description},
-    {"ddns_user_name", &PageValues::ddns_user_name},
-    {"ddns_domain_name", &PageValues::ddns_domain_name},
-}};
-
-constexpr std::array<TextMember, parameter::kPasswords.size()> kPasswordMembers{{
-    {"adsl_password", &PageValues::adsl_password},
-    {"ddns_password", &PageValues::ddns_password},
-    {"email_password", &PageValues::email_password},
-    {"admin_password", &PageValues::admin_password},
-    {"new_admin_password", &PageValues::new_admin_password},
-    {"user_password", &PageValues::user_password},
-    {"new_user_password", &PageValues::new_user_password},
-}};
+// The page member behind each field of a list, in the list's order, found through the page
+// table so that the mapping is stated once.
+template <std::size_t N>
+constexpr std::array<std::string PageValues::*, N> MembersFor(
+    const std::array<FieldSpec, N>& fields) {
+  std::array<std::string PageValues::*, N> members{};
+  for (std::size_t i = 0; i < N; ++i) {
+    const PageEntry* entry = TextEntryForField(fields[i]);
+    members[i] = entry != nullptr ? entry->text : nullptr;
+  }
+  return members;
+}
 
 template <std::size_t N>
-constexpr bool NamesMatch(const std::array<TextMember, N>& members,
-                          const std::array<FieldSpec, N>& fields) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (members[i].name != fields[i].name) return false;
+constexpr bool AllFound(const std::array<std::string PageValues::*, N>& members) {
+  for (const auto member : members) {
+    if (member == nullptr) return false;
   }
   return true;
 }
-static_assert(NamesMatch(kEditableTextMembers, parameter::kEditableTexts));
-static_assert(NamesMatch(kPasswordMembers, parameter::kPasswords));
 
-struct AddressMember {
+constexpr auto kEditableTextMembers = MembersFor(parameter::kEditableTexts);
+constexpr auto kPasswordMembers = MembersFor(parameter::kPasswords);
+static_assert(AllFound(kEditableTextMembers) && AllFound(kPasswordMembers));
+
+struct AddressField {
   std::string PageValues::*value;
   FieldSpec field;
   CheckedField check;
 };
 
+// A field with no page text behind it stops the build here.
+constexpr AddressField Address(const FieldSpec& field, CheckedField check) {
+  return AddressField{TextEntryForField(field)->text, field, check};
+}
+
 // In the order they are checked.
-constexpr std::array<AddressMember, 4> kNetworkAddresses{{
-    {&PageValues::ip_address, parameter::kIpAddress, CheckedField::kIpAddress},
-    {&PageValues::subnet_mask, parameter::kSubnetMask, CheckedField::kSubnetMask},
-    {&PageValues::gateway, parameter::kGateway, CheckedField::kGateway},
-    {&PageValues::dns_server, parameter::kDnsServer, CheckedField::kDnsServer},
-}};
+constexpr std::array kNetworkAddresses{
+    Address(parameter::kIpAddress, CheckedField::kIpAddress),
+    Address(parameter::kSubnetMask, CheckedField::kSubnetMask),
+    Address(parameter::kGateway, CheckedField::kGateway),
+    Address(parameter::kDnsServer, CheckedField::kDnsServer),
+};
 
 // Characters of a counted text slot up to their first zero byte, never beyond the slot. The
 // length byte is not consulted.
@@ -135,9 +126,10 @@ PageValues PageValuesFromRecord(const CameraRecord& record) {
   page.smtp_server_type = options.smtp_server_type;
 
   // A value the group has no item for shows no choice, never the previous camera's.
-  for (const PageChoice& choice : kPageChoices) {
-    int& index = page.*choice.index;
-    if (index < 0 || index >= choice.item_count) index = -1;
+  for (const PageEntry& entry : kPageTable) {
+    if (!entry.is_choice()) continue;
+    int& index = page.*entry.index;
+    if (index < 0 || static_cast<std::size_t>(index) >= entry.item_count) index = -1;
   }
   return page;
 }
@@ -191,7 +183,7 @@ ParameterBuild BuildParameterDatagram(const PageValues& page, const CameraRecord
                          .user_password = page.user_password_option};
   datagram.Field(parameter::kOptionFlags)[0] = EncodeOptionFlags(options);
 
-  for (const AddressMember& address : kNetworkAddresses) {
+  for (const AddressField& address : kNetworkAddresses) {
     const auto parsed = ParseAddressEdit(page.*address.value);
     if (!parsed || parsed->count != 4) return Refuse(address.check);
     PutAddress(datagram, address.field, parsed->bytes);
@@ -202,7 +194,7 @@ ParameterBuild BuildParameterDatagram(const PageValues& page, const CameraRecord
   for (std::size_t i = 0; i < kEditableTextMembers.size(); ++i) {
     const FieldSpec& field = parameter::kEditableTexts[i];
     const auto slot = datagram.Field(field);
-    WriteCountedText(slot, field.max_length, page.*kEditableTextMembers[i].value);
+    WriteCountedText(slot, field.max_length, page.*kEditableTextMembers[i]);
     const auto entered = CharactersOf(slot);
     const auto held = CharactersOf(target.Field(field));
     if (std::equal(entered.begin(), entered.end(), held.begin(), held.end())) {
@@ -215,7 +207,7 @@ ParameterBuild BuildParameterDatagram(const PageValues& page, const CameraRecord
   for (std::size_t i = 0; i < kPasswordMembers.size(); ++i) {
     const FieldSpec& field = parameter::kPasswords[i];
     const auto slot = datagram.Field(field);
-    if (WriteCountedText(slot, field.max_length, page.*kPasswordMembers[i].value) == 0) {
+    if (WriteCountedText(slot, field.max_length, page.*kPasswordMembers[i]) == 0) {
       slot[0] = kKeepMarker;
     }
   }

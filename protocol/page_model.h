@@ -4,7 +4,6 @@
 // are enabled, and how Save turns them back into a parameter datagram. The window and the
 // command-line tool both go through here, so every rule about the pages lives in one place.
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,9 +15,10 @@
 namespace tessaly {
 
 // One member per control of the camera pages, named after the control without its kind prefix
-// and trailing 2 (txtIpAddress2 -> ip_address, optNetworkType -> network_type); kPageTexts and
-// kPageChoices below list the full mapping. Edits hold their text; radio groups hold the selected
-// item's index, -1 when none is selected. The defaults are the pages before any camera is shown.
+// and trailing 2 (txtIpAddress2 -> ip_address, optNetworkType -> network_type); kPageTable in
+// protocol/page_table.h gives the full mapping. Edits hold their text; radio groups hold the
+// selected item's index, -1 when none is selected. The defaults are the pages before any camera is
+// shown.
 struct PageValues {
   // pageMain
   std::string mac_address;         // txtMacAddress2, read-only
@@ -69,64 +69,6 @@ struct PageValues {
   int user_password_option = -1;   // optUserPassword: Off, On
 
   friend bool operator==(const PageValues&, const PageValues&) = default;
-};
-
-struct PageText {
-  std::string_view name;     // the member's name
-  std::string_view control;  // the edit it stands for
-  std::string PageValues::*value;
-};
-
-struct PageChoice {
-  std::string_view name;
-  std::string_view control;  // the radio group it stands for
-  int PageValues::*index;
-  int item_count;
-};
-
-inline constexpr std::array kPageTexts{
-    PageText{"mac_address", "txtMacAddress2", &PageValues::mac_address},
-    PageText{"used_ip_address", "txtUsedIPAddress", &PageValues::used_ip_address},
-    PageText{"firmware_version", "txtFirmwareVersion2", &PageValues::firmware_version},
-    PageText{"camera_description", "txtCameraDescription2", &PageValues::camera_description},
-    PageText{"adsl_user_name", "txtAdslUserName", &PageValues::adsl_user_name},
-    PageText{"adsl_password", "txtAdslPassword", &PageValues::adsl_password},
-    PageText{"ip_address", "txtIpAddress2", &PageValues::ip_address},
-    PageText{"subnet_mask", "txtSubnetMask2", &PageValues::subnet_mask},
-    PageText{"gateway", "txtGateway2", &PageValues::gateway},
-    PageText{"dns_server", "txtDnsServer2", &PageValues::dns_server},
-    PageText{"ddns_user_name", "txtDdnsUserName", &PageValues::ddns_user_name},
-    PageText{"ddns_domain_name", "txtDdnsDomainName", &PageValues::ddns_domain_name},
-    PageText{"ddns_password", "txtDdnsPassword", &PageValues::ddns_password},
-    PageText{"smtp_domain", "txtSmtpDomain", &PageValues::smtp_domain},
-    PageText{"smtp_ip_address", "txtSmtpIpAddress", &PageValues::smtp_ip_address},
-    PageText{"email_sender", "txtEmailSender", &PageValues::email_sender},
-    PageText{"email_receiver", "txtEmailReceiver", &PageValues::email_receiver},
-    PageText{"email_copy", "txtEmailCopy", &PageValues::email_copy},
-    PageText{"email_account", "txtEmailAccount", &PageValues::email_account},
-    PageText{"email_password", "txtEmailPassword", &PageValues::email_password},
-    PageText{"hour", "txtHour", &PageValues::hour},
-    PageText{"minute", "txtMinute", &PageValues::minute},
-    PageText{"trigger_count", "txtTriggerCount", &PageValues::trigger_count},
-    PageText{"admin_password", "txtAdminPassword", &PageValues::admin_password},
-    PageText{"new_admin_password", "txtNewAdminPassword", &PageValues::new_admin_password},
-    PageText{"user_password", "txtUserPassword", &PageValues::user_password},
-    PageText{"new_user_password", "txtNewUserPassword", &PageValues::new_user_password},
-};
-
-inline constexpr std::array kPageChoices{
-    PageChoice{"motion_image", "optMotionImage", &PageValues::motion_image, 2},
-    PageChoice{"anti_flicker", "optAntiFlicker", &PageValues::anti_flicker, 2},
-    PageChoice{"image_resolution", "optImageResolution", &PageValues::image_resolution, 2},
-    PageChoice{"image_quality", "optImageQuality", &PageValues::image_quality, 3},
-    PageChoice{"image_brightness", "optImageBrightness", &PageValues::image_brightness, 3},
-    PageChoice{"upside_down", "optUpsideDown", &PageValues::upside_down, 2},
-    PageChoice{"network_type", "optNetworkType", &PageValues::network_type, 3},
-    PageChoice{"smtp_server_type", "optSmtpServerType", &PageValues::smtp_server_type, 2},
-    PageChoice{"time_email", "optTimeEmail", &PageValues::time_email, 2},
-    PageChoice{"email_authentication", "optEmailAuthentication", &PageValues::email_authentication,
-               2},
-    PageChoice{"user_password_option", "optUserPassword", &PageValues::user_password_option, 2},
 };
 
 // What the pages show for a camera record. The seven passwords are empty (the record carries

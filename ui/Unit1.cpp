@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,6 +112,7 @@ TForm1::TForm1(Startup startup) : TForm("Form1"), startup_(std::move(startup)) {
   BuildCameraListGroup();
   BuildCameraInfoGroup();
   BuildButtons();
+  BindPages();
 
   // Events.
   OnCreate = [this](TObject* sender) { FormCreate(sender); };
@@ -305,25 +307,10 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   if (startup_.before_initial_state) startup_.before_initial_state(*this);
 
   // Each limit is the character capacity of the datagram field the edit feeds.
-  const auto limit = [](TSkinEdit* edit, const FieldSpec& field) {
-    edit->SetMaxLength(static_cast<int>(field.max_length));
-  };
-  limit(txtAdslUserName, parameter::kAdslUserName);
-  limit(txtSmtpDomain, parameter::kSmtpDomain);
-  limit(txtEmailSender, parameter::kEmailSender);
-  limit(txtEmailReceiver, parameter::kEmailReceiver);
-  limit(txtEmailCopy, parameter::kEmailCopy);
-  limit(txtEmailAccount, parameter::kEmailAccount);
-  limit(txtCameraDescription2, parameter::kCameraDescription);
-  limit(txtDdnsUserName, parameter::kDdnsUserName);
-  limit(txtDdnsDomainName, parameter::kDdnsDomainName);
-  limit(txtAdslPassword, parameter::kAdslPassword);
-  limit(txtDdnsPassword, parameter::kDdnsPassword);
-  limit(txtEmailPassword, parameter::kEmailPassword);
-  limit(txtAdminPassword, parameter::kAdminPassword);
-  limit(txtNewAdminPassword, parameter::kNewAdminPassword);
-  limit(txtUserPassword, parameter::kUserPassword);
-  limit(txtNewUserPassword, parameter::kNewUserPassword);
+  for (const PageBinding& binding : page_bindings_) {
+    if (binding.edit != nullptr && binding.entry->max_length() > 0)
+      binding.edit->SetMaxLength(static_cast<int>(binding.entry->max_length()));
+  }
 
   IpCameraInfoPage->SetVisible(false);
   cmdSave->SetEnabled(false);
@@ -386,80 +373,58 @@ void TForm1::listIpCameraSelectItem(TObject* /*Sender*/, TListItem* Item, bool S
   }
   cmdSave->SetEnabled(true);
   selected_camera_index = Item->Index();
-  const CameraRecord& record = camera_table.records[static_cast<std::size_t>(selected_camera_index)];
+  const CameraRecord& record =
+      camera_table.records[static_cast<std::size_t>(selected_camera_index)];
   groupIpCameraInfo->SetCaption(record.camera_description());
   IpCameraInfoPage->SetVisible(true);
   ShowPages(PageValuesFromRecord(record));
 }
 
-std::vector<TForm1::PageBinding> TForm1::PageBindings() const {
-  using V = PageValues;
-  // In the order a selection fills them; the SMTP server type comes last, after the enable rules.
-  return {
-      {txtMacAddress2, &V::mac_address},
-      {txtUsedIPAddress, &V::used_ip_address},
-      {txtFirmwareVersion2, &V::firmware_version},
-      {txtCameraDescription2, &V::camera_description},
-      {optMotionImage, &V::motion_image},
-      {optAntiFlicker, &V::anti_flicker},
-      {optImageResolution, &V::image_resolution},
-      {optImageQuality, &V::image_quality},
-      {optImageBrightness, &V::image_brightness},
-      {optUpsideDown, &V::upside_down},
-      {optNetworkType, &V::network_type},
-      {txtIpAddress2, &V::ip_address},
-      {txtSubnetMask2, &V::subnet_mask},
-      {txtGateway2, &V::gateway},
-      {txtDnsServer2, &V::dns_server},
-      {txtAdslUserName, &V::adsl_user_name},
-      {txtAdslPassword, &V::adsl_password},
-      {txtDdnsUserName, &V::ddns_user_name},
-      {txtDdnsDomainName, &V::ddns_domain_name},
-      {txtDdnsPassword, &V::ddns_password},
-      {txtSmtpDomain, &V::smtp_domain},
-      {txtEmailSender, &V::email_sender},
-      {txtEmailReceiver, &V::email_receiver},
-      {txtEmailCopy, &V::email_copy},
-      {txtEmailAccount, &V::email_account},
-      {txtEmailPassword, &V::email_password},
-      {optTimeEmail, &V::time_email},
-      {optEmailAuthentication, &V::email_authentication},
-      {txtAdminPassword, &V::admin_password},
-      {txtNewAdminPassword, &V::new_admin_password},
-      {txtUserPassword, &V::user_password},
-      {txtNewUserPassword, &V::new_user_password},
-      {optUserPassword, &V::user_password_option},
-      {txtSmtpIpAddress, &V::smtp_ip_address},
-      {txtHour, &V::hour},
-      {txtMinute, &V::minute},
-      {txtTriggerCount, &V::trigger_count},
-  };
+void TForm1::BindPages() {
+  page_bindings_.reserve(kPageTable.size());
+  for (const PageEntry& entry : kPageTable) {
+    TControl* control = FindChildControl(entry.control);
+    PageBinding binding{&entry, nullptr, nullptr};
+    if (entry.is_text()) {
+      binding.edit = dynamic_cast<TSkinEdit*>(control);
+    } else {
+      binding.group = dynamic_cast<TSkinRadioGroup*>(control);
+    }
+    if (binding.edit == nullptr && binding.group == nullptr) {
+      throw std::logic_error("The camera pages have no control " + std::string(entry.control) +
+                             " of the right kind");
+    }
+    page_bindings_.push_back(binding);
+  }
+}
+
+void TForm1::ShowPage(const PageBinding& binding, const PageValues& values) {
+  if (binding.edit != nullptr) {
+    binding.edit->SetText(values.*binding.entry->text);
+  } else {
+    binding.group->SetItemIndex(values.*binding.entry->index);
+  }
 }
 
 void TForm1::ShowPages(const PageValues& values) {
-  for (const PageBinding& binding : PageBindings()) {
-    if (binding.edit != nullptr) {
-      binding.edit->SetText(values.*binding.text);
-    } else {
-      binding.group->SetItemIndex(values.*binding.index);
-    }
-  }
-  // Setting an index fires no OnClick, so the enable rules are run here.
+  // The SMTP server type is filled last, after the time e-mail rule has run; setting an index
+  // fires no OnClick, so both rules are run here.
+  static_assert(kPageTable.back().key == "smtp-by");
+  for (std::size_t i = 0; i + 1 < page_bindings_.size(); ++i) ShowPage(page_bindings_[i], values);
   optTimeEmailClick(optTimeEmail);
-  optSmtpServerType->SetItemIndex(values.smtp_server_type);
+  ShowPage(page_bindings_.back(), values);
   optSmtpServerTypeClick(optSmtpServerType);
 }
 
 PageValues TForm1::ReadPages() const {
   PageValues values;
-  for (const PageBinding& binding : PageBindings()) {
+  for (const PageBinding& binding : page_bindings_) {
     if (binding.edit != nullptr) {
-      values.*binding.text = binding.edit->Text();
+      values.*binding.entry->text = binding.edit->Text();
     } else {
-      values.*binding.index = binding.group->ItemIndex();
+      values.*binding.entry->index = binding.group->ItemIndex();
     }
   }
-  values.smtp_server_type = optSmtpServerType->ItemIndex();
   return values;
 }
 

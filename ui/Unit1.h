@@ -13,6 +13,7 @@
 #include "protocol/camera_search.h"
 #include "protocol/datagrams.h"
 #include "protocol/page_model.h"
+#include "protocol/page_table.h"
 #include "transport/udp_client.h"
 #include "transport/udp_endpoint.h"
 #include "ui/toolkit/dialogs.h"
@@ -79,18 +80,6 @@ class TForm1 : public TForm {
   // What the camera pages hold now, and filling them from values.
   PageValues ReadPages() const;
   void ShowPages(const PageValues& values);
-
-  // A camera-page control and the page value it shows: an edit and its text, or a radio group
-  // and its item index.
-  struct PageBinding {
-    PageBinding(TSkinEdit* e, std::string PageValues::*t) : edit(e), text(t) {}
-    PageBinding(TSkinRadioGroup* g, int PageValues::*i) : group(g), index(i) {}
-    TSkinEdit* edit = nullptr;
-    std::string PageValues::*text = nullptr;
-    TSkinRadioGroup* group = nullptr;
-    int PageValues::*index = nullptr;
-  };
-  std::vector<PageBinding> PageBindings() const;
 
   // One member per control, named as the control.
   TSkinForm* skinForm1;
@@ -209,7 +198,19 @@ class TForm1 : public TForm {
   void BuildPasswordPage();
   void BuildButtons();
 
+  // A camera-page control bound to its page table entry: an edit, or a radio group.
+  struct PageBinding {
+    const PageEntry* entry;
+    TSkinEdit* edit;
+    TSkinRadioGroup* group;
+  };
+  // Finds the control of every page table entry by its name.
+  void BindPages();
+  void ShowPage(const PageBinding& binding, const PageValues& values);
+
   Startup startup_;
+  // In the page table's order.
+  std::vector<PageBinding> page_bindings_;
   UdpEndpoint* network_ = &UdpClient1;
   Clock* clock_ = &SystemClock();
 };

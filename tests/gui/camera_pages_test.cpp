@@ -11,8 +11,9 @@
 
 #include "protocol/codecs.h"
 #include "protocol/datagrams.h"
-#include "tests/support/gui_support.h"
+#include "protocol/page_table.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/gui_support.h"
 #include "tests/support/scripted_endpoint.h"
 #include "transport/net_exceptions.h"
 #include "ui/Unit1.h"
@@ -77,13 +78,16 @@ class CameraPagesTest : public testing::Test {
   // Find with the given cameras answering, in this order.
   void Find(std::initializer_list<CameraSetup> cameras) {
     std::uint32_t delay = 10;
-    for (const CameraSetup& camera : cameras) endpoint_.AnswerAfterSend(delay += 10, Respond(camera));
+    for (const CameraSetup& camera : cameras)
+      endpoint_.AnswerAfterSend(delay += 10, Respond(camera));
     form_->cmdFindClick(form_->cmdFind);
   }
 
   void Select(int row) { form_->listIpCamera->Items()[row]->SetSelected(true); }
 
-  bool PagesShown() const { return WidgetOf(*form_->IpCameraInfoPage)->isVisibleTo(WidgetOf(*form_)); }
+  bool PagesShown() const {
+    return WidgetOf(*form_->IpCameraInfoPage)->isVisibleTo(WidgetOf(*form_));
+  }
 
   FakeClock clock_{0xFFFFFF00u};  // the tick count wraps during the search
   ScriptedEndpoint endpoint_{clock_};
@@ -136,8 +140,9 @@ TEST_F(CameraPagesTest, InputDuringTheWaitIsDroppedNotReplayed) {
   QWidget* find = WidgetOf(*form_->cmdFind);
   const QPointF centre(find->width() / 2.0, find->height() / 2.0);
   for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-    QCoreApplication::postEvent(find, new QMouseEvent(type, centre, find->mapToGlobal(centre),
-                                                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        find, new QMouseEvent(type, centre, find->mapToGlobal(centre), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier));
   }
   Find({{"Front door"}});
   QApplication::processEvents();
@@ -232,8 +237,13 @@ TEST_F(CameraPagesTest, KeepMarkerDescriptionShowsEmpty) {
 
 TEST_F(CameraPagesTest, EveryPageValueHasItsControl) {
   PageValues values;
-  for (const PageText& text : kPageTexts) values.*text.value = std::string(text.control);
-  for (const PageChoice& choice : kPageChoices) values.*choice.index = choice.item_count - 1;
+  for (const PageEntry& entry : kPageTable) {
+    if (entry.is_text()) {
+      values.*entry.text = std::string(entry.control);
+    } else {
+      values.*entry.index = static_cast<int>(entry.item_count) - 1;
+    }
+  }
   form_->ShowPages(values);
   EXPECT_EQ(form_->ReadPages(), values);
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/exception.h"
+#include "protocol/page_table.h"
 #include "tests/support/gui_support.h"
 #include "transport/net_component.h"
 #include "ui/Unit1.h"
@@ -349,6 +350,26 @@ TEST_F(MainWindowLayoutTest, TheTablesCoverEveryControlOfTheWindow) {
   };
   walk(*form_);
   EXPECT_EQ(found, expected);
+}
+
+TEST_F(MainWindowLayoutTest, EveryPageTableEntryHasItsControlOnTheCameraPages) {
+  for (const PageEntry& entry : kPageTable) {
+    SCOPED_TRACE(std::string(entry.control));
+    TControl* control = form_->FindChildControl(entry.control);
+    ASSERT_NE(control, nullptr);
+    EXPECT_NE(form_->IpCameraInfoPage->FindChildControl(entry.control), nullptr);
+    if (entry.is_text()) {
+      const auto* edit = dynamic_cast<const TSkinEdit*>(control);
+      ASSERT_NE(edit, nullptr);
+      EXPECT_EQ(edit->MaxLength(), static_cast<int>(entry.max_length()));
+      EXPECT_EQ(edit->PasswordChar(), entry.password ? '*' : '\0');
+      EXPECT_EQ(edit->Enabled(), entry.editable);
+    } else {
+      const auto* group = dynamic_cast<const TSkinRadioGroup*>(control);
+      ASSERT_NE(group, nullptr);
+      EXPECT_EQ(group->Items().size(), entry.item_count);
+    }
+  }
 }
 
 TEST_F(MainWindowLayoutTest, WindowProperties) {

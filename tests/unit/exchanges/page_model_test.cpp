@@ -5,10 +5,18 @@
 
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+#include "protocol/page_table.h"
 
 namespace tessaly {
 namespace {
@@ -466,22 +474,111 @@ TEST(UserMessages, FieldWordsAndRefusalText) {
             "Invalid input in Time e-mail: 23:59 ~ 00:03 field.\n\nPlease check again.\n");
 }
 
-TEST(PageTables, NameEveryMemberOnceWithItsControl) {
+// Every member of PageValues, by structured binding: a member added to the struct stops this
+// from compiling until the table has been looked at.
+template <typename Visit>
+void ForEachMember(PageValues& v, Visit visit) {
+  auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20,
+         m21, m22, m23, m24, m25, m26, m27, m28, m29, m30, m31, m32, m33, m34, m35, m36, m37, m38] =
+      v;
+  std::apply([&visit](auto&... member) { (visit(member), ...); },
+             std::tie(m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17,
+                      m18, m19, m20, m21, m22, m23, m24, m25, m26, m27, m28, m29, m30, m31, m32,
+                      m33, m34, m35, m36, m37, m38));
+}
+
+TEST(PageTable, HoldsEveryPageValueOnceWithOneControlAndOneKey) {
   PageValues page;
-  for (const PageText& text : kPageTexts) {
-    EXPECT_EQ(page.*text.value, "") << text.name;
-    page.*text.value = std::string(text.control);
+  std::set<std::string_view> keys;
+  std::set<std::string_view> controls;
+  for (const PageEntry& entry : kPageTable) {
+    SCOPED_TRACE(std::string(entry.key));
+    EXPECT_TRUE(keys.insert(entry.key).second) << "key twice";
+    EXPECT_TRUE(controls.insert(entry.control).second) << "control twice";
+    EXPECT_THAT(std::string(entry.key), ::testing::MatchesRegex("[a-z0-9]+(-[a-z0-9]+)*"));
+    ASSERT_NE(entry.is_text(), entry.is_choice());
+    ASSERT_NE(entry.field, nullptr);
+    EXPECT_EQ(FindPageEntry(entry.key), &entry);
+    // A member reached twice keeps the first mark, and another stays unmarked.
+    if (entry.is_text()) {
+      EXPECT_EQ(page.*entry.text, "") << "member twice";
+      page.*entry.text = entry.control;
+      EXPECT_EQ(entry.control.substr(0, 3), "txt");
+    } else {
+      EXPECT_EQ(page.*entry.index, -1) << "member twice";
+      page.*entry.index = 0;
+      EXPECT_EQ(entry.control.substr(0, 3), "opt");
+    }
   }
-  for (const PageChoice& choice : kPageChoices) {
-    EXPECT_EQ(page.*choice.index, -1) << choice.name;
-    page.*choice.index = choice.item_count;
-  }
+  int members = 0;
+  ForEachMember(page, [&members](const auto& member) {
+    ++members;
+    if constexpr (std::is_same_v<std::decay_t<decltype(member)>, int>) {
+      EXPECT_EQ(member, 0) << "a radio group without an entry";
+    } else {
+      EXPECT_NE(member, "") << "an edit without an entry";
+    }
+  });
+  EXPECT_EQ(members, static_cast<int>(kPageTable.size()));
   EXPECT_EQ(page.ip_address, "txtIpAddress2");
-  EXPECT_EQ(page.camera_description, "txtCameraDescription2");
   EXPECT_EQ(page.used_ip_address, "txtUsedIPAddress");
-  EXPECT_EQ(page.network_type, 3);
-  EXPECT_EQ(page.image_quality, 3);
-  EXPECT_EQ(page.user_password_option, 2);
+  EXPECT_EQ(FindPageEntry("no-such-key"), nullptr);
+}
+
+TEST(PageTable, RadioGroupsHaveTheirItemWordsInTheGroupsOrder) {
+  const std::vector<std::pair<std::string_view, std::vector<std::string_view>>> groups = {
+      {"network", {"fixed", "pppoe", "dhcp"}}, {"resolution", {"vga", "qvga"}},
+      {"quality", {"high", "middle", "low"}},  {"brightness", {"high", "middle", "low"}},
+      {"anti-flicker", {"60", "50"}},          {"orientation", {"normal", "upside-down"}},
+      {"motion-image", {"off", "on"}},         {"smtp-by", {"domain", "ip"}},
+      {"time-email", {"off", "on"}},           {"email-auth", {"off", "on"}},
+      {"user-password", {"off", "on"}},
+  };
+  std::size_t choices = 0;
+  for (const PageEntry& entry : kPageTable) choices += entry.is_choice() ? 1 : 0;
+  EXPECT_EQ(choices, groups.size());
+  for (const auto& [key, words] : groups) {
+    SCOPED_TRACE(std::string(key));
+    const PageEntry* entry = FindPageEntry(key);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->is_choice());
+    EXPECT_EQ(std::vector<std::string_view>(
+                  entry->items.begin(),
+                  entry->items.begin() + static_cast<std::ptrdiff_t>(entry->item_count)),
+              words);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      EXPECT_EQ(PageItemIndex(*entry, words[i]), static_cast<int>(i));
+    }
+    EXPECT_EQ(PageItemIndex(*entry, "maybe"), -1);
+  }
+}
+
+TEST(PageTable, LimitsPasswordsAndShownValuesFollowTheDatagram) {
+  // The edits with a limit are exactly the texts and passwords Save writes as counted texts,
+  // each limited to its field's capacity.
+  std::map<std::string_view, std::size_t> limited;
+  std::set<std::string_view> passwords;
+  std::set<std::string_view> shown_only;
+  for (const PageEntry& entry : kPageTable) {
+    if (entry.max_length() > 0) limited[entry.field->name] = entry.max_length();
+    if (entry.password) passwords.insert(entry.field->name);
+    if (!entry.editable) shown_only.insert(entry.key);
+    if (entry.password || !entry.editable) {
+      EXPECT_TRUE(entry.is_text()) << entry.key;
+    }
+  }
+  std::map<std::string_view, std::size_t> counted;
+  for (const FieldSpec& field : parameter::kEditableTexts) counted[field.name] = field.max_length;
+  for (const FieldSpec& field : parameter::kPasswords) counted[field.name] = field.max_length;
+  EXPECT_EQ(limited, counted);
+  EXPECT_EQ(limited.size(), 16u);
+  EXPECT_EQ(limited["ddns_domain_name"], 81u);
+  EXPECT_EQ(limited["ddns_password"], 21u);
+
+  std::set<std::string_view> password_fields;
+  for (const FieldSpec& field : parameter::kPasswords) password_fields.insert(field.name);
+  EXPECT_EQ(passwords, password_fields);
+  EXPECT_EQ(shown_only, (std::set<std::string_view>{"mac", "ip-in-use", "firmware"}));
 }
 
 }  // namespace

@@ -1,0 +1,179 @@
+#pragma once
+
+// Every setting on the five camera pages, once: its stable key, the control that shows it, the
+// page value it is held in, the datagram field behind it, and what the user may do with it. The
+// window binds its controls from this table and sets its edit limits from it; the page model
+// finds its members through it; the command-line tool names its options after the keys.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "protocol/datagrams.h"
+#include "protocol/page_model.h"
+
+namespace tessaly {
+
+// The most items a camera-page radio group has.
+inline constexpr std::size_t kMaxPageItems = 3;
+
+struct PageEntry {
+  std::string_view key;      // stable, lower case with dashes: "description", "anti-flicker"
+  std::string_view control;  // the window's control: "txtCameraDescription2", "optAntiFlicker"
+  // Exactly one of the two is set: an edit's text, or a radio group's item index.
+  std::string PageValues::*text = nullptr;
+  int PageValues::*index = nullptr;
+  // The record or parameter-datagram field the value comes from or goes to. A group packed into
+  // a flag byte names that byte.
+  const FieldSpec* field = nullptr;
+  bool editable = true;   // false: shown only (MAC, address in use, firmware)
+  bool password = false;  // masked, never shown from a record, empty means keep
+  // Radio groups: the items' words, in the group's order.
+  std::array<std::string_view, kMaxPageItems> items{};
+  std::size_t item_count = 0;
+
+  constexpr bool is_text() const { return text != nullptr; }
+  constexpr bool is_choice() const { return index != nullptr; }
+  // The edit's maximum length: the character capacity of a counted-text field; 0 for no limit.
+  constexpr std::size_t max_length() const {
+    return is_text() && field->kind == FieldKind::kCountedText ? field->max_length : 0;
+  }
+};
+
+namespace page_entry {
+
+constexpr PageEntry Shown(std::string_view key, std::string_view control,
+                          std::string PageValues::*text, const FieldSpec& field) {
+  return PageEntry{key, control, text, nullptr, &field, false, false, {}, 0};
+}
+constexpr PageEntry Text(std::string_view key, std::string_view control,
+                         std::string PageValues::*text, const FieldSpec& field) {
+  return PageEntry{key, control, text, nullptr, &field, true, false, {}, 0};
+}
+constexpr PageEntry Password(std::string_view key, std::string_view control,
+                             std::string PageValues::*text, const FieldSpec& field) {
+  return PageEntry{key, control, text, nullptr, &field, true, true, {}, 0};
+}
+constexpr PageEntry Choice(std::string_view key, std::string_view control, int PageValues::*index,
+                           const FieldSpec& field, std::string_view first, std::string_view second,
+                           std::string_view third = {}) {
+  return PageEntry{key,
+                   control,
+                   nullptr,
+                   index,
+                   &field,
+                   true,
+                   false,
+                   {first, second, third},
+                   third.empty() ? std::size_t{2} : std::size_t{3}};
+}
+
+}  // namespace page_entry
+
+// In the order showing a camera fills the controls. The SMTP server type comes last: its
+// enable rule runs after the time e-mail rule.
+inline constexpr std::array kPageTable{
+    // pageMain
+    page_entry::Shown("mac", "txtMacAddress2", &PageValues::mac_address, record::kMacAddress),
+    page_entry::Shown("ip-in-use", "txtUsedIPAddress", &PageValues::used_ip_address,
+                      record::kUsedIpAddress),
+    page_entry::Shown("firmware", "txtFirmwareVersion2", &PageValues::firmware_version,
+                      record::kFirmwareVersion),
+    page_entry::Text("description", "txtCameraDescription2", &PageValues::camera_description,
+                     parameter::kCameraDescription),
+    page_entry::Choice("motion-image", "optMotionImage", &PageValues::motion_image,
+                       parameter::kOptionFlags, "off", "on"),
+    // pageImage
+    page_entry::Choice("anti-flicker", "optAntiFlicker", &PageValues::anti_flicker,
+                       parameter::kImageFlags, "60", "50"),
+    page_entry::Choice("resolution", "optImageResolution", &PageValues::image_resolution,
+                       parameter::kImageFlags, "vga", "qvga"),
+    page_entry::Choice("quality", "optImageQuality", &PageValues::image_quality,
+                       parameter::kImageFlags, "high", "middle", "low"),
+    page_entry::Choice("brightness", "optImageBrightness", &PageValues::image_brightness,
+                       parameter::kImageFlags, "high", "middle", "low"),
+    page_entry::Choice("orientation", "optUpsideDown", &PageValues::upside_down,
+                       parameter::kImageFlags, "normal", "upside-down"),
+    // pageNetwork
+    page_entry::Choice("network", "optNetworkType", &PageValues::network_type,
+                       parameter::kNetworkType, "fixed", "pppoe", "dhcp"),
+    page_entry::Text("ip", "txtIpAddress2", &PageValues::ip_address, parameter::kIpAddress),
+    page_entry::Text("mask", "txtSubnetMask2", &PageValues::subnet_mask, parameter::kSubnetMask),
+    page_entry::Text("gateway", "txtGateway2", &PageValues::gateway, parameter::kGateway),
+    page_entry::Text("dns", "txtDnsServer2", &PageValues::dns_server, parameter::kDnsServer),
+    page_entry::Text("adsl-user", "txtAdslUserName", &PageValues::adsl_user_name,
+                     parameter::kAdslUserName),
+    page_entry::Password("adsl-password", "txtAdslPassword", &PageValues::adsl_password,
+                         parameter::kAdslPassword),
+    page_entry::Text("ddns-user", "txtDdnsUserName", &PageValues::ddns_user_name,
+                     parameter::kDdnsUserName),
+    page_entry::Text("ddns-domain", "txtDdnsDomainName", &PageValues::ddns_domain_name,
+                     parameter::kDdnsDomainName),
+    page_entry::Password("ddns-password", "txtDdnsPassword", &PageValues::ddns_password,
+                         parameter::kDdnsPassword),
+    // pageEmail
+    page_entry::Text("smtp-domain", "txtSmtpDomain", &PageValues::smtp_domain,
+                     parameter::kSmtpDomain),
+    page_entry::Text("email-sender", "txtEmailSender", &PageValues::email_sender,
+                     parameter::kEmailSender),
+    page_entry::Text("email-receiver", "txtEmailReceiver", &PageValues::email_receiver,
+                     parameter::kEmailReceiver),
+    page_entry::Text("email-copy", "txtEmailCopy", &PageValues::email_copy, parameter::kEmailCopy),
+    page_entry::Text("email-account", "txtEmailAccount", &PageValues::email_account,
+                     parameter::kEmailAccount),
+    page_entry::Password("email-password", "txtEmailPassword", &PageValues::email_password,
+                         parameter::kEmailPassword),
+    page_entry::Choice("time-email", "optTimeEmail", &PageValues::time_email,
+                       parameter::kOptionFlags, "off", "on"),
+    page_entry::Choice("email-auth", "optEmailAuthentication", &PageValues::email_authentication,
+                       parameter::kOptionFlags, "off", "on"),
+    // pagePassword
+    page_entry::Password("current-admin-password", "txtAdminPassword", &PageValues::admin_password,
+                         parameter::kAdminPassword),
+    page_entry::Password("new-admin-password", "txtNewAdminPassword",
+                         &PageValues::new_admin_password, parameter::kNewAdminPassword),
+    page_entry::Password("current-user-password", "txtUserPassword", &PageValues::user_password,
+                         parameter::kUserPassword),
+    page_entry::Password("new-user-password", "txtNewUserPassword", &PageValues::new_user_password,
+                         parameter::kNewUserPassword),
+    page_entry::Choice("user-password", "optUserPassword", &PageValues::user_password_option,
+                       parameter::kOptionFlags, "off", "on"),
+    // pageEmail, filled after the password page
+    page_entry::Text("smtp-ip", "txtSmtpIpAddress", &PageValues::smtp_ip_address,
+                     parameter::kSmtpIpAddress),
+    page_entry::Text("hour", "txtHour", &PageValues::hour, parameter::kEmailHour),
+    page_entry::Text("minute", "txtMinute", &PageValues::minute, parameter::kEmailMinute),
+    page_entry::Text("trigger-count", "txtTriggerCount", &PageValues::trigger_count,
+                     parameter::kEmailTriggerCount),
+    page_entry::Choice("smtp-by", "optSmtpServerType", &PageValues::smtp_server_type,
+                       parameter::kOptionFlags, "domain", "ip"),
+};
+
+// The entry with this key; null when there is none.
+constexpr const PageEntry* FindPageEntry(std::string_view key) {
+  for (const PageEntry& entry : kPageTable) {
+    if (entry.key == key) return &entry;
+  }
+  return nullptr;
+}
+
+// The text entry that feeds field (the same name at the same offset); null when no page text
+// does. The page model finds its members through this.
+constexpr const PageEntry* TextEntryForField(const FieldSpec& field) {
+  for (const PageEntry& entry : kPageTable) {
+    if (entry.is_text() && entry.field->name == field.name && entry.field->offset == field.offset)
+      return &entry;
+  }
+  return nullptr;
+}
+
+// A radio group's item index for one of its words; -1 when the group has no such item.
+constexpr int PageItemIndex(const PageEntry& entry, std::string_view word) {
+  for (std::size_t i = 0; i < entry.item_count; ++i) {
+    if (entry.items[i] == word) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace tessaly
