@@ -16,6 +16,8 @@ bool Qualifies(const AdapterRecord& record) {
 
 }  // namespace
 
+bool AdapterQualifies(const AdapterRecord& record) { return Qualifies(record); }
+
 bool HostNetwork::FindNetworkAdapters(AdapterSource& source, std::string_view preferred_adapter) {
   // First ask for the size only; its status says nothing the size does not.
   std::uint32_t size = 0;

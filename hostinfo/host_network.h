@@ -14,6 +14,9 @@ namespace tessaly {
 // Room in the adapter table.
 inline constexpr int kMaxAdapters = 4;
 
+// Wired Ethernet with an IPv4 address: what the adapter table keeps.
+bool AdapterQualifies(const AdapterRecord& record);
+
 // The network parameters as last read, with the size of the block they were read into.
 struct NetworkParamsBlock {
   std::uint32_t size = 0;

@@ -15,6 +15,7 @@ const Configuration& Session::ReadConfiguration() {
     configuration_ = options_.config_file
                          ? ::tessaly::ReadConfiguration(*options_.config_file)
                          : LoadConfiguration(options_.executable_path, options_.config_environment);
+    if (options_.adapter) configuration_.adapter = *options_.adapter;
     configuration_read_ = true;
   }
   return configuration_;

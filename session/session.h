@@ -30,6 +30,8 @@ struct SessionOptions {
   ConfigEnvironment config_environment;
   // Read this file in place of looking for one (a command line may name it).
   std::optional<std::string> config_file;
+  // Takes the place of the configuration's `adapter` key (a command line may name one).
+  std::optional<std::string> adapter;
   // Where the adapters and the host's network parameters come from; null for the system's.
   AdapterSource* adapter_source = nullptr;
   // The adapter table the query fills; null for the process's own (TheHostNetwork()).
