@@ -1,13 +1,12 @@
 #pragma once
 
-// Helpers for GUI tests: message boxes and the cursor recorded instead of shown, and the Qt
-// widgets behind controls.
+// Helpers for GUI tests on Qt: the Qt widgets behind controls, typing and showing windows, and
+// the recorded message boxes and cursor of recorded_dialogs.h under their old names.
 
 #include <QTest>
 #include <QWidget>
-#include <deque>
-#include <vector>
 
+#include "tests/support/recorded_dialogs.h"
 #include "ui/toolkit/control.h"
 #include "ui/toolkit/dialogs.h"
 #include "ui/toolkit/form.h"
@@ -15,54 +14,8 @@
 
 namespace tessaly::testing_gui {
 
-// Records every message box instead of showing it and answers from a queue (OK when empty).
-// Installed for its lifetime.
-class RecordedMessageBoxes : public MessageBoxService {
- public:
-  RecordedMessageBoxes() : previous_(SetMessageBoxService(this)) {}
-  ~RecordedMessageBoxes() override { SetMessageBoxService(previous_); }
-  RecordedMessageBoxes(const RecordedMessageBoxes&) = delete;
-  RecordedMessageBoxes& operator=(const RecordedMessageBoxes&) = delete;
-
-  MessageBoxResult Show(const MessageBoxRequest& request) override {
-    shown.push_back(request);
-    if (answers.empty()) return MessageBoxResult::kOk;
-    const MessageBoxResult answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-
-  std::vector<MessageBoxRequest> shown;
-  std::deque<MessageBoxResult> answers;
-
- private:
-  MessageBoxService* previous_;
-};
-
-// Keeps the current cursor and the history of Set calls. Installed for its lifetime.
-class RecordedCursor : public CursorService {
- public:
-  static constexpr Cursor kWait{32514};
-
-  RecordedCursor() : previous_(SetCursorService(this)) {}
-  ~RecordedCursor() override { SetCursorService(previous_); }
-  RecordedCursor(const RecordedCursor&) = delete;
-  RecordedCursor& operator=(const RecordedCursor&) = delete;
-
-  Cursor WaitCursor() override { return kWait; }
-  Cursor Set(Cursor cursor) override {
-    const Cursor previous = current;
-    current = cursor;
-    history.push_back(cursor);
-    return previous;
-  }
-
-  Cursor current;
-  std::vector<Cursor> history;
-
- private:
-  CursorService* previous_;
-};
+using testing_support::RecordedCursor;
+using testing_support::RecordedMessageBoxes;
 
 template <class W = QWidget>
 W* WidgetOf(const TControl& control) {

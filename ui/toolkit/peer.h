@@ -139,7 +139,8 @@ class SkinFramePeer : public ControlPeer {
 class ApplicationPeer {
  public:
   virtual ~ApplicationPeer() = default;
-  // Dispatches events until Quit. Returns at once when Quit came first.
+  // Dispatches events until Quit. TApplication never calls it after Terminate, so what a Quit
+  // outside Run does to a later Run is the backend's affair.
   virtual void Run() = 0;
   virtual void Quit() = 0;
   virtual void ProcessEvents() = 0;
