@@ -94,7 +94,7 @@ std::array<int, N> ReadNamedSettings(const Json& value, const std::string& where
   std::array<int, N> choices{};
   for (const auto& [key, item] : value.items()) {
     const auto* found = std::find_if(std::begin(names), std::end(names),
-                                     [&](const NamedBits& n) { return n.name == key; });
+                                     [&key = key](const NamedBits& n) { return n.name == key; });
     if (found == std::end(names)) Fail(where + "." + key, "unknown setting");
     choices[static_cast<std::size_t>(found - std::begin(names))] =
         ReadByte(item, where + "." + key, found->most);
@@ -175,7 +175,7 @@ SimulatedCamera ReadCamera(const Json& object, const std::string& where) {
       if (!value.is_object()) Fail(field_where, "expected an object, got " + Shown(value));
       for (const auto& [name, text] : value.items()) {
         const auto* found = std::find_if(parameter::kPasswords.begin(), parameter::kPasswords.end(),
-                                         [&](const FieldSpec& f) { return f.name == name; });
+                                         [&name = name](const FieldSpec& f) { return f.name == name; });
         if (found == parameter::kPasswords.end())
           Fail(field_where + "." + name, "unknown password");
         camera.passwords[static_cast<std::size_t>(found - parameter::kPasswords.begin())] =
@@ -184,7 +184,7 @@ SimulatedCamera ReadCamera(const Json& object, const std::string& where) {
       continue;
     }
     const auto* field = std::find_if(record::kAll.begin(), record::kAll.end(),
-                                     [&](const FieldSpec& f) { return f.name == key; });
+                                     [&key = key](const FieldSpec& f) { return f.name == key; });
     if (field == record::kAll.end() || field->kind == FieldKind::kMagic) {
       Fail(field_where, "unknown field");
     }
