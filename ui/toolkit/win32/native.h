@@ -1,0 +1,24 @@
+#pragma once
+
+// The native windows behind the controls, for tests and tools that act on the window through
+// Win32 messages. The window's code never needs them.
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include "ui/toolkit/control.h"
+
+namespace tessaly::win32 {
+
+HWND NativeWindow(const TControl& control);
+// The radio button of item `index` of a radio group; nullptr when there is none.
+HWND RadioItemWindow(const TControl& radio_group, int index);
+// The tab strip of a page control (a WC_TABCONTROL window).
+HWND TabStripWindow(const TControl& page_control);
+
+}  // namespace tessaly::win32

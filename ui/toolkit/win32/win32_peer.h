@@ -1,0 +1,91 @@
+#pragma once
+
+// What every Win32 peer shares: its window, its font and background, and how messages reach it.
+// Internal to the Win32 backend. Texts are 8-bit (Windows-1252), so only the A functions are used.
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include "ui/toolkit/graphics.h"
+
+namespace tessaly::win32 {
+
+// The window classes the backend registers: the top-level form, and a panel for the skinned
+// frame, group boxes, radio groups, page controls and tab sheets.
+inline constexpr const char* kFormClass = "TessalyForm";
+inline constexpr const char* kPanelClass = "TessalyPanel";
+
+HINSTANCE Instance();
+void RegisterClasses();
+COLORREF ToColorRef(TColor color);
+// Shared and kept for the life of the process.
+HFONT FontFor(const TFont& font);
+HBRUSH BrushFor(COLORREF color);
+// Text height of a font (the line an edit or a radio item needs).
+int LineHeight(const TFont& font);
+// The program's icon from the executable's resources, else the system's default.
+HICON ProgramIcon(int size);
+
+class Win32Peer {
+ public:
+  virtual ~Win32Peer() = default;
+  Win32Peer() = default;
+  Win32Peer(const Win32Peer&) = delete;
+  Win32Peer& operator=(const Win32Peer&) = delete;
+
+  HWND hwnd() const { return hwnd_; }
+  const TFont& font() const { return font_; }
+  // The colour behind this control's children (transparent controls answer their parent's).
+  virtual COLORREF Background() const;
+
+  // Messages to the backend's own classes, and notifications a parent passes back to the child
+  // they came from (WM_COMMAND, WM_NOTIFY, WM_DRAWITEM, WM_CTLCOLOR*). True when handled.
+  virtual bool OnMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+  virtual bool OnReflected(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+  // The accelerator letter marked by '&' in the caption, upper case; 0 for none.
+  virtual char Mnemonic() const { return 0; }
+  virtual void MnemonicClick() {}
+
+  // The peer whose native window this is; nullptr for windows without one.
+  static Win32Peer* FromHwnd(HWND hwnd);
+
+ protected:
+  // Takes the window over: remembers the peer in it and hands it the parent's font.
+  void Attach(HWND hwnd, Win32Peer* parent);
+  // Forgets the window and destroys it; no message reaches the peer afterwards.
+  void DestroyNative();
+  virtual void ApplyFont();
+
+  HWND hwnd_ = nullptr;
+  Win32Peer* parent_ = nullptr;
+  TFont font_;
+};
+
+// Application-wide state the window procedures consult.
+struct AppState {
+  bool input_blocked = false;
+  HCURSOR forced_cursor = nullptr;  // shown over every window of the program while set
+};
+AppState& App();
+
+// Mouse buttons, wheel and keys: what the input block drops.
+bool IsUserInput(UINT message);
+// Alt plus a letter on a form: clicks the enabled, visible button whose caption marks that
+// letter, and gives it the focus. False when no button answers to it.
+bool HandleMnemonic(HWND any_window_of_form, char letter);
+// Whether the window belongs to one of the program's forms.
+bool BelongsToForm(HWND hwnd);
+// Tab and Shift+Tab between the controls of a form. False when the window is not ours.
+bool HandleTabKey(HWND focus, bool backwards);
+
+// Draws a native control's border (edits, the list) in our colour and width; `centre_text`
+// moves an edit's one line down to the middle of its height.
+void InstallSkinBorder(HWND hwnd, COLORREF color, int width, bool centre_text, int line_height);
+void UpdateSkinBorder(HWND hwnd, COLORREF color, int width, int line_height);
+
+}  // namespace tessaly::win32
