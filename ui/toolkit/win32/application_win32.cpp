@@ -1,7 +1,5 @@
 // The application object, message boxes and the cursor on Win32.
 
-#include <commctrl.h>
-
 #include <memory>
 
 #include "ui/toolkit/peer.h"

@@ -2,8 +2,6 @@
 // control windows where Windows has them, and the backend's own panels for the skinned frame,
 // group boxes, radio groups and tab sheets; the silver skin is painted by the program.
 
-#include <commctrl.h>
-
 #include <algorithm>
 #include <memory>
 #include <string>

@@ -1,4 +1,3 @@
-#include <commctrl.h>
 
 #include <algorithm>
 #include <cctype>
