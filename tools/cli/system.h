@@ -1,0 +1,34 @@
+#pragma once
+
+// What the command line asks of the operating system beyond the core layers: the terminal, a
+// password typed without echo, the state of a link, the routing table and the input firewall.
+// One implementation per platform, in the backend folder the build chooses.
+
+#include <optional>
+#include <string>
+
+#include "hostinfo/adapter_source.h"
+#include "tools/cli/firewall.h"
+
+namespace tessaly::cli {
+
+enum class LinkState { kUp, kNoCarrier, kDown, kUnknown };
+
+class CliSystem {
+ public:
+  virtual ~CliSystem() = default;
+
+  virtual bool StderrIsTerminal() = 0;
+  virtual bool StdinIsTerminal() = 0;
+  // Shows prompt on the terminal and reads one line from it without echo. Nothing when there is
+  // no terminal or the input ended.
+  virtual std::optional<std::string> ReadSecret(const std::string& prompt) = 0;
+  virtual LinkState LinkStateOf(const AdapterRecord& adapter) = 0;
+  // Whether the routing table has a default route; nothing when it cannot be read.
+  virtual std::optional<bool> HasDefaultRoute() = 0;
+  virtual FirewallReading ReadFirewall() = 0;
+};
+
+CliSystem& TheCliSystem();
+
+}  // namespace tessaly::cli
