@@ -1,4 +1,5 @@
-// TSkinButton: what fires OnClick, what does not, and the hint.
+// TSkinButton on Qt: what is Qt's own. The rules every backend keeps are in
+// tests/toolkit/conformance.
 
 #include <gtest/gtest.h>
 
@@ -6,11 +7,9 @@
 #include <QStyle>
 #include <QToolTip>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/exception.h"
 #include "tests/support/gui_support.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/std_controls.h"
@@ -27,8 +26,6 @@ class ButtonTest : public testing::Test {
     form_->SetClientSize(400, 100);
     find_ = MakeButton("cmdFind", "&Find", 10);
     save_ = MakeButton("cmdSave", "&Save", 120);
-    edit_ = form_->Create<TSkinEdit>("edit");
-    edit_->SetBounds(230, 10, 100, 19);
     ASSERT_TRUE(testing_gui::ShowActive(*form_));
   }
 
@@ -37,10 +34,7 @@ class ButtonTest : public testing::Test {
     button->SetBounds(left, 40, 96, 23);
     button->SetSkinStyle(TSkinStyle::kSilver);
     button->SetCaption(std::move(caption));
-    button->OnClick = [this, name](TObject* sender) {
-      EXPECT_EQ(dynamic_cast<TControl*>(sender)->Name(), name);
-      clicks_.push_back(name);
-    };
+    button->OnClick = [this, name](TObject*) { clicks_.push_back(name); };
     return button;
   }
 
@@ -49,73 +43,15 @@ class ButtonTest : public testing::Test {
   std::unique_ptr<TForm> form_;
   TSkinButton* find_ = nullptr;
   TSkinButton* save_ = nullptr;
-  TSkinEdit* edit_ = nullptr;
   std::vector<std::string> clicks_;
 };
 
-TEST_F(ButtonTest, MouseSpaceAndEnterClick) {
-  QTest::mouseClick(Push(find_), Qt::LeftButton);
+TEST_F(ButtonTest, BothEnterKeysClickAndTheRightButtonDoesNot) {
   Push(save_)->setFocus();
-  QTest::keyClick(Push(save_), Qt::Key_Space);
   QTest::keyClick(Push(save_), Qt::Key_Return);
   QTest::keyClick(Push(save_), Qt::Key_Enter);
-  EXPECT_EQ(clicks_, (std::vector<std::string>{"cmdFind", "cmdSave", "cmdSave", "cmdSave"}));
-  // Other buttons and the right button do nothing.
   QTest::mouseClick(Push(find_), Qt::RightButton);
-  EXPECT_EQ(clicks_.size(), 4u);
-}
-
-TEST_F(ButtonTest, TheAcceleratorClicksAtOnceAndTakesTheFocus) {
-  WidgetOf(*edit_)->setFocus();
-  QTest::keyClick(WidgetOf(*edit_), Qt::Key_S, Qt::AltModifier);
-  EXPECT_EQ(clicks_, (std::vector<std::string>{"cmdSave"}));
-  EXPECT_TRUE(Push(save_)->hasFocus());
-  QTest::keyClick(Push(save_), Qt::Key_F, Qt::AltModifier);
-  EXPECT_EQ(clicks_, (std::vector<std::string>{"cmdSave", "cmdFind"}));
-  EXPECT_TRUE(Push(find_)->hasFocus());
-}
-
-TEST_F(ButtonTest, ADisabledButtonFiresNothingByClickKeyOrAccelerator) {
-  save_->SetEnabled(false);
-  EXPECT_FALSE(Push(save_)->isEnabled());
-  QTest::mouseClick(Push(save_), Qt::LeftButton);
-  WidgetOf(*edit_)->setFocus();
-  QTest::keyClick(WidgetOf(*edit_), Qt::Key_S, Qt::AltModifier);
-  Push(save_)->setFocus();
-  QTest::keyClick(Push(save_), Qt::Key_Space);
-  QTest::qWait(150);  // long enough for any delayed click
-  EXPECT_TRUE(clicks_.empty());
-  EXPECT_FALSE(Push(save_)->hasFocus());
-
-  // Enabled again, it works as before.
-  save_->SetEnabled(true);
-  QTest::keyClick(WidgetOf(*edit_), Qt::Key_S, Qt::AltModifier);
-  EXPECT_EQ(clicks_, (std::vector<std::string>{"cmdSave"}));
-}
-
-TEST_F(ButtonTest, AnExceptionInOnClickGoesToTheExceptionDisplayAndTheProgramGoesOn) {
-  std::vector<std::string> shown;
-  Application().OnException = [&shown](const std::exception& error) {
-    shown.push_back(error.what());
-  };
-  find_->OnClick = [](TObject*) { throw Exception("Socket error # 10051"); };
-  QTest::mouseClick(Push(find_), Qt::LeftButton);
-  QTest::mouseClick(Push(save_), Qt::LeftButton);
-  Application().OnException = nullptr;
-  EXPECT_EQ(shown, (std::vector<std::string>{"Socket error # 10051"}));
-  EXPECT_EQ(clicks_, (std::vector<std::string>{"cmdSave"}));
-}
-
-TEST_F(ButtonTest, WithoutAHandlerTheExceptionIsShownInAnErrorBox) {
-  testing_gui::RecordedMessageBoxes boxes;
-  Application().SetTitle("Tessaly");
-  find_->OnClick = [](TObject*) { throw std::runtime_error("out of range"); };
-  QTest::mouseClick(Push(find_), Qt::LeftButton);
-  Application().SetTitle("");
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0],
-            (MessageBoxRequest{form_->Handle(), "out of range", std::string("Tessaly"),
-                               MessageBoxIcon::kError, MessageBoxButtons::kOk}));
+  EXPECT_EQ(clicks_, (std::vector<std::string>{"cmdSave", "cmdSave"}));
 }
 
 // The hint appears once the pointer has rested on the button for the application's pause and

@@ -48,7 +48,11 @@ class UserInputFilter : public QObject {
       case QEvent::TouchBegin:
       case QEvent::TouchUpdate:
       case QEvent::TouchEnd:
+        return true;
       case QEvent::Close:
+        // Refused, not merely swallowed: a close event left accepted would let the window go
+        // without OnClose and with the event loop still running.
+        event->ignore();
         return true;
       default:
         return QObject::eventFilter(watched, event);

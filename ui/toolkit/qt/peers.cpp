@@ -72,7 +72,14 @@ class QtPeer : public Interface, public QtPeerBase {
     widget_->setObjectName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     widget_->installEventFilter(&Hints());
   }
-  ~QtPeer() override { delete widget_.data(); }
+  ~QtPeer() override {
+    // The control is partly torn down by now: nothing the widget or its parts report while
+    // they go (a list's selection, a tab bar's current tab) may reach it.
+    if (widget_ == nullptr) return;
+    widget_->blockSignals(true);
+    for (QObject* part : widget_->template findChildren<QObject*>()) part->blockSignals(true);
+    delete widget_.data();
+  }
   QtPeer(const QtPeer&) = delete;
   QtPeer& operator=(const QtPeer&) = delete;
 

@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "ui/toolkit/edit_rules.h"
 #include "ui/toolkit/qt/program_icon.h"
 #include "ui/toolkit/qt/text.h"
 
@@ -306,78 +307,69 @@ SkinLabel::SkinLabel(QWidget* parent) : QLabel(parent) {
 
 namespace {
 
-// Refuses characters that the 8-bit texts cannot carry, rather than turning them into '?'.
-class CodePageValidator : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    for (QChar c : input) {
-      if (!IsRepresentable(c)) return Invalid;
-    }
-    return Acceptable;
-  }
-};
-
 constexpr int kUnlimited = 32767;
 
 }  // namespace
 
+// Every change to the text passes here before it shows. Characters the 8-bit texts cannot carry
+// are refused rather than turned into '?', and what the user adds is held to the limit by
+// InsertableLength: the change is compared with the text before it, and of what it inserted
+// only the front that fits stays.
+class SkinLineEdit::Guard : public QValidator {
+ public:
+  explicit Guard(SkinLineEdit* edit) : QValidator(edit), edit_(edit) {}
+
+  State validate(QString& input, int& pos) const override {
+    for (QChar c : input) {
+      if (!IsRepresentable(c)) return Invalid;
+    }
+    QString& before = edit_->accepted_;
+    if (edit_->program_change_ || input == before) {
+      before = input;
+      return Acceptable;
+    }
+    // The inserted run: what lies between the common start and the common end.
+    const qsizetype shorter = std::min(input.size(), before.size());
+    qsizetype head = 0;
+    while (head < shorter && input[head] == before[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head &&
+           input[input.size() - 1 - tail] == before[before.size() - 1 - tail]) {
+      ++tail;
+    }
+    const auto inserted = static_cast<std::size_t>(input.size() - head - tail);
+    const auto removed = static_cast<std::size_t>(before.size() - head - tail);
+    const std::size_t fits = detail::InsertableLength(static_cast<std::size_t>(before.size()),
+                                                      removed, inserted, edit_->limit_);
+    if (inserted > 0 && fits == 0) return Invalid;  // nothing fits: the change is undone
+    if (fits < inserted) {
+      input.remove(head + static_cast<qsizetype>(fits), static_cast<qsizetype>(inserted - fits));
+      pos = static_cast<int>(head + static_cast<qsizetype>(fits));
+    }
+    before = input;
+    return Acceptable;
+  }
+
+ private:
+  SkinLineEdit* edit_;
+};
+
 SkinLineEdit::SkinLineEdit(QWidget* parent) : QLineEdit(parent) {
-  setValidator(new CodePageValidator(this));
+  // QLineEdit's own maximum would cut text set by the program and give the user the room of a
+  // longer text; the guard applies the limit instead.
   setMaxLength(kUnlimited);
+  setValidator(new Guard(this));
 }
 
 void SkinLineEdit::setLimit(int limit) {
   limit_ = limit;
-  syncRoom();
-}
-
-int SkinLineEdit::room() const {
-  const int limit = limit_ > 0 ? limit_ : kUnlimited;
-  return std::max(limit, static_cast<int>(text().size()));
 }
 
 void SkinLineEdit::setProgramText(const QString& text) {
-  // QLineEdit cuts text to its maximum length; open the room first.
-  const int limit = limit_ > 0 ? limit_ : kUnlimited;
-  setMaxLength(std::max(limit, static_cast<int>(text.size())));
+  program_change_ = true;
   setText(text);
-}
-
-void SkinLineEdit::syncRoom() {
-  // QLineEdit refuses or cuts what the user inserts beyond maxLength. Keep maxLength at the
-  // limit, or at the present length while a longer text set by the program is shown, so the
-  // user can never lengthen it. Done before each event is handled, never while QLineEdit is in
-  // the middle of a change.
-  const int wanted = room();
-  if (maxLength() == wanted) return;
-  const int cursor = cursorPosition();
-  const int selection_start = selectionStart();
-  const int selection_length = static_cast<int>(selectedText().size());
-  setMaxLength(wanted);
-  if (selection_start >= 0) {
-    setSelection(selection_start, selection_length);
-  } else {
-    setCursorPosition(cursor);
-  }
-}
-
-bool SkinLineEdit::event(QEvent* event) {
-  switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::ShortcutOverride:
-    case QEvent::InputMethod:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::ContextMenu:
-    case QEvent::DragEnter:
-    case QEvent::Drop:
-      syncRoom();
-      break;
-    default:
-      break;
-  }
-  return QLineEdit::event(event);
+  program_change_ = false;
+  accepted_ = this->text();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -437,8 +429,8 @@ void SkinGroupBox::paintEvent(QPaintEvent*) {
   const QFontMetrics metrics(font());
   const int line = metrics.height() / 2;
   const QRect frame(0, line, width() - 1, height() - line - 1);
-  QString caption = caption_;
-  caption.remove(QLatin1Char('&'));
+  // Drawn as it is: the caption may be a camera's description, and '&' there is no mark.
+  const QString& caption = caption_;
   const int text_width = caption.isEmpty() ? 0 : metrics.horizontalAdvance(caption);
 
   p.setPen(QPen(border, 1));
@@ -636,7 +628,10 @@ void SkinPageControl::addPage(SkinTabSheet* page) {
 void SkinPageControl::setPageCaption(SkinTabSheet* page, const QString& caption) {
   const auto found = std::find(pages_.begin(), pages_.end(), page);
   if (found == pages_.end()) return;
-  tabs_->setTabText(static_cast<int>(found - pages_.begin()), caption);
+  // QTabBar reads '&' as a mnemonic mark; a tab's caption shows as it is.
+  QString escaped = caption;
+  escaped.replace(QLatin1Char('&'), QLatin1String("&&"));
+  tabs_->setTabText(static_cast<int>(found - pages_.begin()), escaped);
   placeTabs();
 }
 

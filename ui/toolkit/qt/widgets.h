@@ -86,19 +86,17 @@ class SkinLineEdit : public QLineEdit, public SkinData {
  public:
   explicit SkinLineEdit(QWidget* parent);
 
-  // 0: unlimited.
+  // 0: unlimited. Holds for what the user types or pastes (see InsertableLength).
   void setLimit(int limit);
   // Never cut to the limit.
   void setProgramText(const QString& text);
 
- protected:
-  bool event(QEvent* event) override;
-
  private:
-  int room() const;
-  void syncRoom();
+  class Guard;
 
   int limit_ = 0;
+  bool program_change_ = false;
+  QString accepted_;  // the text as it was before the change under way
 };
 
 class SkinPushButton : public QPushButton, public SkinData {
