@@ -13,7 +13,8 @@
 //   window a peer made, and a peer never destroys a native window it did not make.
 // - Creation. A control makes its peer in its constructor, after its parent's peer exists;
 //   init.parent is that parent's peer and stays valid for the whole life of the child's peer.
-//   A window (init.parent null) is made hidden; other peers are made shown, inside their parent.
+//   A window (init.parent null) is made hidden; other peers are made visible inside their parent
+//   (a tab sheet shows only while it is its page control's current page).
 // - Teardown order. TWinControl's destructor destroys its children before its own peer: last
 //   made first, each child's whole subtree before the next child. So every peer is destroyed
 //   while its parent's peer, and that parent's native window, still stand, and a parent's
@@ -25,7 +26,8 @@
 //   native window's notifications first (a widget that reports selection changes or focus
 //   while it is torn down must not reach the control, which is partly destroyed by then).
 //   Calls into the control happen on the user-interface thread only, from the backend's event
-//   dispatch or from inside a setter where this header says so (a list's selection change).
+//   dispatch, or from inside a setter that changes what the user could change (a list's
+//   selection, a page control's current page), as peer_events.h says.
 // - Reentrancy. An event handler may change any control, show message boxes and pump events
 //   (ProcessEvents) before it returns; it never destroys the control that reported it.
 //
