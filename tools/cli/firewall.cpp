@@ -315,7 +315,7 @@ class IptablesJudge {
         const std::string value = i + 1 < a.size() ? a[i + 1] : "";
         if (option == "-j" || option == "-g") {
           target = value;
-          ++i;
+          break;  // what follows are the target's own options
         } else if (option == "-p") {
           matched = Both(
               matched, Invert(FromBool(value == "udp" || value == "17" || value == "all"), invert));

@@ -1,0 +1,124 @@
+// The command line before it reaches the network: usage errors, passwords, no adapter.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
+
+#include "hostinfo/host_network.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/table_adapter_source.h"
+#include "tools/cli/cli.h"
+
+namespace tessaly::cli {
+namespace {
+
+class QuietSystem final : public CliSystem {
+ public:
+  bool terminal = false;
+  std::vector<std::string> prompts;
+  bool StderrIsTerminal() override { return terminal; }
+  bool StdinIsTerminal() override { return terminal; }
+  std::optional<std::string> ReadSecret(const std::string& prompt) override {
+    prompts.push_back(prompt);
+    if (!terminal) return std::nullopt;
+    return "typed";
+  }
+  LinkState LinkStateOf(const AdapterRecord&) override { return LinkState::kDown; }
+  std::optional<bool> HasDefaultRoute() override { return false; }
+  FirewallReading ReadFirewall() override { return {}; }
+};
+
+class CommandLineTest : public testing::Test {
+ protected:
+  int Run(std::vector<const char*> args, const std::string& input = "") {
+    args.insert(args.begin(), "tessaly-cli");
+    in_.str(input);
+    SessionOptions session;
+    session.config_file = "/nonexistent/tessaly.ini";
+    session.adapter_source = &adapters_;
+    session.host_network = &network_;
+    CliContext context{system_, clock_, in_, out_, err_, session};
+    return RunCli(static_cast<int>(args.size()), args.data(), context);
+  }
+
+  QuietSystem system_;
+  test_support::FakeClock clock_{0};
+  testing_gui::TableAdapterSource adapters_;
+  HostNetwork network_;
+  std::istringstream in_;
+  std::ostringstream out_, err_;
+};
+
+TEST_F(CommandLineTest, UsageErrorsExit2BeforeAnyNetworkWork) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* message;
+  };
+  const std::vector<Case> cases{
+      {{}, "A subcommand is required"},
+      {{"find", "--bogus"}, "bogus"},
+      {{"set", "02-54-53-00-00-01"}, "nothing to change"},
+      {{"set", "02-54-53-00-00", "--description", "x"}, "is not a MAC address"},
+      {{"set", "02-54-53-00-00-01", "--network", "static"}, "is not one of fixed|pppoe|dhcp"},
+      {{"set", "02-54-53-00-00-01", "--description", "0123456789012345678901234567890123456789X"},
+       "at most 40 characters"},
+      {{"set", "02-54-53-00-00-01", "--password", "root"}, "root"},
+      {{"set", "02-54-53-00-00-01", "--password-stdin", "new-admin-password"},
+       "standard input ended"},
+      {{"set", "02-54-53-00-00-01", "--password", "new-admin-password"}, "no terminal to ask on"},
+      {{"set", "02-54-53-00-00-01", "--password", "new-admin-password", "--password-stdin",
+        "new-admin-password"},
+       "given twice"},
+      {{"assign", "--from", "10.0.0.300", "--all"}, "is not an address"},
+      {{"assign", "--from", "10.0.0.3"}, "or give --all"},
+      {{"find", "--timeout", "-1"}, "timeout"},
+  };
+  for (const Case& c : cases) {
+    err_.str("");
+    EXPECT_EQ(Run(c.args), kExitUsage) << c.message;
+    EXPECT_THAT(err_.str(), testing::HasSubstr(c.message));
+  }
+  EXPECT_EQ(adapters_.list_queries, 0) << "nothing may be looked up for a bad command line";
+}
+
+TEST_F(CommandLineTest, HelpExitsZeroAndNamesEverySetting) {
+  EXPECT_EQ(Run({"set", "--help"}), kExitOk);
+  for (const char* option : {"--description", "--network", "--anti-flicker", "--smtp-by",
+                             "--email-auth", "--user-password", "--ddns-domain", "--trigger-count",
+                             "--password-stdin", "--dry-run", "--force"}) {
+    EXPECT_THAT(out_.str(), testing::HasSubstr(option));
+  }
+}
+
+TEST_F(CommandLineTest, NoUsableAdapterExits1) {
+  AdapterRecord wireless = testing_gui::WiredAdapter("wlan0", "10.0.0.5", 1, 2);
+  wireless.type = kAdapterTypeWireless;
+  adapters_.adapters = {wireless};
+  EXPECT_EQ(Run({"find"}), kExitFailed);
+  EXPECT_THAT(err_.str(), testing::HasSubstr("no usable network adapter"));
+
+  err_.str("");
+  out_.str("");
+  EXPECT_EQ(Run({"adapters", "--json"}), kExitFailed);
+  const auto listing = nlohmann::json::parse(out_.str());
+  EXPECT_TRUE(listing["pc"].is_null());
+  ASSERT_EQ(listing["adapters"].size(), 1u);
+  EXPECT_EQ(listing["adapters"][0]["reason"], "wireless");
+}
+
+TEST_F(CommandLineTest, PasswordFromStandardInputIsReadAndAPromptOnlyWithATerminal) {
+  // The stdin password is read before the search; with no adapter the run then stops.
+  EXPECT_EQ(Run({"set", "02-54-53-00-00-01", "--password-stdin", "new-admin-password"}, "pw\n"),
+            kExitFailed);
+  EXPECT_THAT(err_.str(), testing::HasSubstr("no usable network adapter"));
+  EXPECT_TRUE(system_.prompts.empty());
+  system_.terminal = true;
+  EXPECT_EQ(Run({"set", "02-54-53-00-00-01", "--password", "current-admin-password"}), kExitFailed);
+  EXPECT_THAT(system_.prompts, testing::ElementsAre("current-admin-password: "));
+}
+
+}  // namespace
+}  // namespace tessaly::cli

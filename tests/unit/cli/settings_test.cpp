@@ -1,0 +1,175 @@
+// Options written into the page values, the page values shown as JSON, and the dry run's
+// description of a datagram.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "protocol/page_model.h"
+#include "protocol/page_table.h"
+#include "tools/cli/camera_output.h"
+#include "tools/cli/settings_change.h"
+
+namespace tessaly::cli {
+namespace {
+
+// A camera as it answered a search, written byte by byte.
+CameraRecord Camera() {
+  CameraRecord::Bytes b{};
+  const std::string_view magic = "VORTAK INFO RESPOND";
+  std::copy(magic.begin(), magic.end(), b.begin());
+  const std::uint8_t mac[] = {0x02, 0x54, 0x53, 0x00, 0x00, 0x07};
+  std::copy(std::begin(mac), std::end(mac), b.begin() + 20);
+  b[28] = 2;     // DHCP
+  b[29] = 0x5B;  // QVGA, Middle; 50 Hz; brightness Middle; upside-down
+  b[30] = 0x97;  // SMTP by address, time e-mail on, reserved bit 2, authentication, user password
+  const std::uint8_t addresses[] = {192, 168, 1,   20, 192, 168, 1, 1,
+                                    255, 255, 255, 0,  192, 168, 1, 2};
+  std::copy(std::begin(addresses), std::end(addresses), b.begin() + 32);
+  const auto put = [&](std::size_t offset, std::string_view text) {
+    b[offset] = static_cast<std::uint8_t>(text.size());
+    std::copy(text.begin(), text.end(), b.begin() + static_cast<std::ptrdiff_t>(offset + 1));
+  };
+  put(80, "mail.example");
+  put(304, "Front door");
+  put(384, "cam.example");
+  const std::string_view firmware = "V1.2.3";
+  std::copy(firmware.begin(), firmware.end(), b.begin() + 480);
+  b[516] = 7;
+  b[517] = 5;
+  b[518] = 12;
+  const std::uint8_t used[] = {192, 168, 1, 21};
+  std::copy(std::begin(used), std::end(used), b.begin() + 519);
+  return CameraRecord(b);
+}
+
+TEST(Settings, OptionsGiveTheDatagramTheWindowSendsForTheSameEdits) {
+  const CameraRecord camera = Camera();
+  // What a user does in the window: change the controls by hand.
+  PageValues window = PageValuesFromRecord(camera);
+  window.camera_description = "Back door";
+  window.network_type = 0;
+  window.ip_address = "192.168.1.40";
+  window.anti_flicker = 0;
+  window.image_resolution = 0;
+  window.image_quality = 2;
+  window.image_brightness = 0;
+  window.upside_down = 0;
+  window.motion_image = 1;
+  window.smtp_server_type = 0;
+  window.time_email = 0;
+  window.email_authentication = 0;
+  window.user_password_option = 0;
+  window.hour = "23";
+  window.trigger_count = "0";
+  window.ddns_user_name = "";
+  window.new_admin_password = "s3cret";
+
+  PageValues cli = PageValuesFromRecord(camera);
+  const std::pair<const char*, const char*> options[] = {
+      {"description", "Back door"},    {"network", "fixed"},
+      {"ip", "192.168.1.40"},          {"anti-flicker", "60"},
+      {"resolution", "vga"},           {"quality", "low"},
+      {"brightness", "high"},          {"orientation", "normal"},
+      {"motion-image", "on"},          {"smtp-by", "domain"},
+      {"time-email", "off"},           {"email-auth", "off"},
+      {"user-password", "off"},        {"hour", "23"},
+      {"trigger-count", "0"},          {"ddns-user", ""},
+      {"new-admin-password", "s3cret"}};
+  for (const auto& [key, value] : options) {
+    const PageEntry* entry = FindPageEntry(key);
+    ASSERT_NE(entry, nullptr) << key;
+    EXPECT_EQ(ApplySetting(cli, *entry, value), std::nullopt) << key;
+  }
+  EXPECT_EQ(cli, window);
+  const ParameterBuild built = BuildParameterDatagram(cli, camera);
+  ASSERT_TRUE(built.ok());
+  EXPECT_EQ(built.datagram, BuildParameterDatagram(window, camera).datagram);
+}
+
+TEST(Settings, RefusesWhatTheControlCouldNotHold) {
+  struct Case {
+    const char* key;
+    std::string value;
+    const char* problem;
+  };
+  const std::vector<Case> cases{
+      {"network", "static", "--network: \"static\" is not one of fixed|pppoe|dhcp"},
+      {"anti-flicker", "50Hz", "--anti-flicker: \"50Hz\" is not one of 60|50"},
+      {"description", std::string(41, 'x'), "--description: at most 40 characters, got 41"},
+      {"ddns-domain", std::string(82, 'd'), "--ddns-domain: at most 81 characters, got 82"},
+      {"admin-password", "", nullptr},  // no such key: looked up below
+      {"current-admin-password", "",
+       "--current-admin-password: a password cannot be empty (an "
+       "empty one keeps the camera's)"},
+      {"current-admin-password", std::string(11, 'p'),
+       "--current-admin-password: at most 10 characters, got 11"},
+  };
+  for (const Case& c : cases) {
+    const PageEntry* entry = FindPageEntry(c.key);
+    if (c.problem == nullptr) {
+      EXPECT_EQ(entry, nullptr) << c.key;
+      continue;
+    }
+    ASSERT_NE(entry, nullptr) << c.key;
+    PageValues page = PageValuesFromRecord(Camera());
+    const PageValues before = page;
+    EXPECT_EQ(ApplySetting(page, *entry, c.value), std::optional<std::string>(c.problem));
+    EXPECT_EQ(page, before) << "a refused value must change nothing";
+  }
+  // Texts the window reads as numbers or addresses are left to Save's checks, as in the window.
+  PageValues page;
+  EXPECT_EQ(ApplySetting(page, *FindPageEntry("hour"), "24"), std::nullopt);
+  EXPECT_EQ(ApplySetting(page, *FindPageEntry("mask"), "255.255.0"), std::nullopt);
+}
+
+TEST(CameraJson, EverySettingByItsKeyAndNoPassword) {
+  const nlohmann::json camera = CameraJson(Camera(), 3);
+  EXPECT_EQ(camera["number"], 3);
+  EXPECT_EQ(camera["mac"], "02-54-53-00-00-07");
+  EXPECT_EQ(camera["ip-in-use"], "192.168.1.21");
+  EXPECT_EQ(camera["firmware"], "V1.2.3");
+  EXPECT_EQ(camera["description"], "Front door");
+  EXPECT_EQ(camera["network"], "dhcp");
+  EXPECT_EQ(camera["resolution"], "qvga");
+  EXPECT_EQ(camera["quality"], "middle");
+  EXPECT_EQ(camera["brightness"], "middle");
+  EXPECT_EQ(camera["anti-flicker"], "50");
+  EXPECT_EQ(camera["orientation"], "upside-down");
+  EXPECT_EQ(camera["smtp-by"], "ip");
+  EXPECT_EQ(camera["smtp-domain"], "mail.example");
+  EXPECT_EQ(camera["email-copy"], "");
+  EXPECT_EQ(camera["hour"], 7);
+  EXPECT_EQ(camera["trigger-count"], 12);
+  EXPECT_EQ(camera["raw"]["option_flags"], 0x97);
+  for (const PageEntry& entry : kPageTable) {
+    EXPECT_EQ(camera.contains(std::string(entry.key)), !entry.password) << entry.key;
+  }
+  // A value outside the group's items is no item word, and the raw byte still tells it.
+  CameraRecord odd = Camera();
+  odd.bytes()[28] = 5;
+  EXPECT_TRUE(CameraJson(odd, 1)["network"].is_null());
+  EXPECT_EQ(CameraJson(odd, 1)["raw"]["network_type"], 5);
+}
+
+TEST(DryRun, DescribesEveryFieldAndHidesPasswordCharacters) {
+  PageValues page = PageValuesFromRecord(Camera());
+  page.camera_description = "Hall";
+  page.new_admin_password = "AB";
+  const ParameterBuild built = BuildParameterDatagram(page, Camera());
+  ASSERT_TRUE(built.ok());
+  const std::string text = DescribeParameterDatagram(*built.datagram);
+  EXPECT_THAT(text, testing::HasSubstr("camera_description   304  \"Hall\"\n"));
+  EXPECT_THAT(text, testing::HasSubstr("smtp_domain           80  <keep>\n"));
+  EXPECT_THAT(text, testing::HasSubstr("new_admin_password   592  <new, 2 characters>\n"));
+  EXPECT_THAT(text, testing::HasSubstr("admin_password       576  <keep>\n"));
+  // Offset 592: the length byte 02, then the two characters hidden.
+  EXPECT_THAT(text, testing::HasSubstr("0250: 02 ** ** 00"));
+  EXPECT_THAT(text, testing::Not(testing::HasSubstr("41 42")));
+  EXPECT_THAT(text, testing::HasSubstr("0000: 56 4F 52 54 41 4B 20 49 4E 46 4F 20 50 41 52 41\n"));
+}
+
+}  // namespace
+}  // namespace tessaly::cli
