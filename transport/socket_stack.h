@@ -21,6 +21,7 @@ inline constexpr TSocketDescriptor kInvalidSocket = -1;
 inline constexpr std::int32_t kSockDgram = 2;
 inline constexpr std::int32_t kSolSocket = 0xFFFF;
 inline constexpr std::int32_t kSoBroadcast = 0x20;
+inline constexpr std::int32_t kSoRcvBuf = 0x1002;
 inline constexpr std::int32_t kShutdownSend = 1;  // SD_SEND
 
 // Wait without a time limit.
@@ -62,6 +63,11 @@ class TSocketStack {
   virtual std::int32_t SetSocketOption(TSocketDescriptor socket, std::int32_t level,
                                        std::int32_t option, const void* value,
                                        std::int32_t length) = 0;
+  // Reads a socket option into value; length is its room on the way in and the size stored on
+  // the way out. The receive buffer (kSoRcvBuf) reads back what the system granted, which may
+  // differ from what was asked (Linux doubles the request and caps it at net.core.rmem_max).
+  virtual std::int32_t GetSocketOption(TSocketDescriptor socket, std::int32_t level,
+                                       std::int32_t option, void* value, std::int32_t& length) = 0;
   // An IPv4 socket of the given type; throws EInvalidSocket when none can be had.
   virtual TSocketDescriptor CreateSocket(std::int32_t type, std::int32_t protocol) = 0;
   virtual std::int32_t Shutdown(TSocketDescriptor socket, std::int32_t how) = 0;

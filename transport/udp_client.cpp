@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/debug_trace.h"
 #include "transport/net_exceptions.h"
 #include "transport/socket_errors.h"
 
@@ -57,6 +58,7 @@ TSocketHandle& TUdpBase::EnsureSocket() {
   if (!binding_->Opened()) {
     binding_->AllocateSocket(kSockDgram, 0);
     ApplyBroadcastOption();
+    ApplyReceiveBufferSize();
   }
   return *binding_;
 }
@@ -69,6 +71,37 @@ void TUdpBase::ApplyBroadcastOption() {
   const std::int32_t value = broadcast_enabled_ ? -1 : 0;
   Stack().CheckSocketResult(
       Stack().SetSocketOption(binding_->Handle(), kSolSocket, kSoBroadcast, &value, sizeof value));
+}
+
+void TUdpBase::SetReceiveBufferSize(std::int32_t bytes) {
+  if (bytes == receive_buffer_size_) return;
+  receive_buffer_size_ = bytes;
+  if (binding_ != nullptr && binding_->Opened()) ApplyReceiveBufferSize();
+}
+
+void TUdpBase::ApplyReceiveBufferSize() {
+  granted_receive_buffer_size_ = 0;
+  if (receive_buffer_size_ <= 0) return;
+  TSocketStack& stack = Stack();
+  const TSocketDescriptor socket = binding_->Handle();
+  // A smaller queue is no reason to refuse a search: the failure is only reported.
+  if (stack.SetSocketOption(socket, kSolSocket, kSoRcvBuf, &receive_buffer_size_,
+                            sizeof receive_buffer_size_) == -1) {
+    DebugTrace("receive buffer: asking for %d bytes failed with socket error %d\n",
+               static_cast<int>(receive_buffer_size_), static_cast<int>(stack.LastError()));
+  }
+  std::int32_t granted = 0;
+  std::int32_t length = sizeof granted;
+  if (stack.GetSocketOption(socket, kSolSocket, kSoRcvBuf, &granted, length) == -1 ||
+      length != sizeof granted) {
+    DebugTrace("receive buffer: the granted size cannot be read (socket error %d)\n",
+               static_cast<int>(stack.LastError()));
+    return;
+  }
+  granted_receive_buffer_size_ = granted;
+  DebugTrace("receive buffer: asked for %d bytes, the system granted %d%s\n",
+             static_cast<int>(receive_buffer_size_), static_cast<int>(granted),
+             granted < receive_buffer_size_ ? " (capped: raise net.core.rmem_max for more)" : "");
 }
 
 std::uint32_t TUdpBase::ResolveOutgoingInterface() {

@@ -14,6 +14,10 @@
 
 namespace tessaly {
 
+// The receive queue the program asks for on its socket: room for every answer of a full camera
+// table among a burst of other traffic while the window pauses between receives.
+inline constexpr std::int32_t kLargeReceiveBufferSize = 4 << 20;
+
 class TUdpBase : public TNetComponent {
  public:
   static constexpr std::int32_t kDefaultReceiveTimeout = kWaitForever;
@@ -43,6 +47,16 @@ class TUdpBase : public TNetComponent {
   // Kept for callers that set it; neither send nor receive reads it.
   void SetBufferSize(std::int32_t size) { buffer_size_ = size; }
   std::int32_t BufferSize() const { return buffer_size_; }
+
+  // The socket's receive queue (SO_RCVBUF), asked for on every socket opened and at once on an
+  // open one; 0 leaves the system's default. Answers that arrive while the program is not
+  // reading wait there, and a burst larger than the queue is dropped by the kernel. The request
+  // is best effort: a refusal or a smaller grant is written to the debug output, never thrown.
+  void SetReceiveBufferSize(std::int32_t bytes);
+  std::int32_t ReceiveBufferSize() const { return receive_buffer_size_; }
+  // What the system granted on the open socket, read back after the request; 0 before any
+  // request or when it could not be read.
+  std::int32_t GrantedReceiveBufferSize() const { return granted_receive_buffer_size_; }
 
   // The interface every datagram leaves through, by name (looked up at each send, so an adapter
   // that comes back with a new index still works) or by index. Empty name and index 0: the
@@ -75,6 +89,7 @@ class TUdpBase : public TNetComponent {
   // Frees the socket handle, closing its socket.
   virtual void CloseBinding();
   virtual void ApplyBroadcastOption();
+  void ApplyReceiveBufferSize();
 
  private:
   std::uint32_t ResolveOutgoingInterface();
@@ -86,6 +101,8 @@ class TUdpBase : public TNetComponent {
   std::int32_t port_ = 0;
   std::int32_t receive_timeout_ = kDefaultReceiveTimeout;
   std::int32_t buffer_size_ = kDefaultBufferSize;
+  std::int32_t receive_buffer_size_ = 0;
+  std::int32_t granted_receive_buffer_size_ = 0;
   std::string outgoing_interface_;
   std::uint32_t outgoing_interface_index_ = 0;
 };

@@ -23,6 +23,8 @@ class FakeSocketStack : public TSocketStack {
   bool fail_create = false;
   std::int32_t option_result = 0;
   std::int32_t option_error = 0;
+  // What reading SO_RCVBUF gives: the last size set, doubled as Linux does, capped here.
+  std::int32_t receive_buffer_cap = 1 << 30;
   std::optional<std::int32_t> send_result;  // unset: every byte is sent
   std::int32_t send_error = 0;
   std::optional<std::int32_t> wait_result;  // unset: ready while a datagram is queued
@@ -85,7 +87,22 @@ class FakeSocketStack : public TSocketStack {
     if (length == sizeof number) std::memcpy(&number, value, sizeof number);
     calls.push_back("setsockopt " + std::to_string(socket) + " " + std::to_string(level) + " " +
                     std::to_string(option) + " " + std::to_string(number));
-    return option_result == -1 ? Fail(option_error) : option_result;
+    if (option_result == -1) return Fail(option_error);
+    if (option == kSoRcvBuf) receive_buffer_ = std::min(number, receive_buffer_cap / 2) * 2;
+    return option_result;
+  }
+
+  std::int32_t GetSocketOption(TSocketDescriptor socket, std::int32_t level, std::int32_t option,
+                               void* value, std::int32_t& length) override {
+    calls.push_back("getsockopt " + std::to_string(socket) + " " + std::to_string(level) + " " +
+                    std::to_string(option));
+    if (option_result == -1) return Fail(option_error);
+    if (option != kSoRcvBuf || length < static_cast<std::int32_t>(sizeof receive_buffer_)) {
+      return Fail(10042);
+    }
+    std::memcpy(value, &receive_buffer_, sizeof receive_buffer_);
+    length = sizeof receive_buffer_;
+    return 0;
   }
 
   TSocketDescriptor CreateSocket(std::int32_t type, std::int32_t protocol) override {
@@ -119,6 +136,7 @@ class FakeSocketStack : public TSocketStack {
   }
 
   TSocketDescriptor next_socket_ = 100;
+  std::int32_t receive_buffer_ = 212992;
   std::int32_t last_error_ = 0;
 };
 

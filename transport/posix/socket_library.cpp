@@ -11,8 +11,8 @@ namespace tessaly {
 namespace {
 
 constexpr std::array<const char*, static_cast<std::size_t>(SocketEntry::kCount)> kEntryNames{
-    "socket",   "setsockopt", "sendto",      "sendmsg",      "poll",           "recvfrom",
-    "shutdown", "close",      "getaddrinfo", "freeaddrinfo", "if_nametoindex",
+    "socket",   "setsockopt", "getsockopt",  "sendto",       "sendmsg",        "poll",
+    "recvfrom", "shutdown",   "close",       "getaddrinfo",  "freeaddrinfo",   "if_nametoindex",
 };
 
 std::string DlErrorText() {

@@ -21,6 +21,7 @@ namespace tessaly {
 enum class SocketEntry : std::size_t {
   kSocket,
   kSetSockOpt,
+  kGetSockOpt,
   kSendTo,
   kSendMsg,
   kPoll,
@@ -42,6 +43,10 @@ struct SocketEntryType<SocketEntry::kSocket> {
 template <>
 struct SocketEntryType<SocketEntry::kSetSockOpt> {
   using Fn = decltype(&::setsockopt);
+};
+template <>
+struct SocketEntryType<SocketEntry::kGetSockOpt> {
+  using Fn = decltype(&::getsockopt);
 };
 template <>
 struct SocketEntryType<SocketEntry::kSendTo> {

@@ -276,14 +276,44 @@ std::int32_t TSocketStackPosix::SendTo(TSocketDescriptor socket, const void* buf
   return ToResult(result);
 }
 
+namespace {
+
+// The socket-level options the UDP path uses, from the Windows Sockets numbers; 0 for others.
+int SystemSocketOption(std::int32_t level, std::int32_t option) {
+  if (level != kSolSocket) return 0;
+  if (option == kSoBroadcast) return SO_BROADCAST;
+  if (option == kSoRcvBuf) return SO_RCVBUF;
+  return 0;
+}
+
+}  // namespace
+
 std::int32_t TSocketStackPosix::SetSocketOption(TSocketDescriptor socket, std::int32_t level,
                                                 std::int32_t option, const void* value,
                                                 std::int32_t length) {
-  if (level != kSolSocket || option != kSoBroadcast) return Fail(kWsaENoProtoOpt);
+  const int name = SystemSocketOption(level, option);
+  if (name == 0) return Fail(kWsaENoProtoOpt);
   if (length < 0) return Fail(kWsaEFault);
-  const int result = library_.Call<SocketEntry::kSetSockOpt>(ToFd(socket), SOL_SOCKET, SO_BROADCAST,
-                                                             value, static_cast<socklen_t>(length));
+  const int result = library_.Call<SocketEntry::kSetSockOpt>(ToFd(socket), SOL_SOCKET, name, value,
+                                                             static_cast<socklen_t>(length));
   if (result == -1) RecordSystemError();
+  return result;
+}
+
+std::int32_t TSocketStackPosix::GetSocketOption(TSocketDescriptor socket, std::int32_t level,
+                                                std::int32_t option, void* value,
+                                                std::int32_t& length) {
+  const int name = SystemSocketOption(level, option);
+  if (name == 0) return Fail(kWsaENoProtoOpt);
+  if (length < 0) return Fail(kWsaEFault);
+  auto size = static_cast<socklen_t>(length);
+  const int result =
+      library_.Call<SocketEntry::kGetSockOpt>(ToFd(socket), SOL_SOCKET, name, value, &size);
+  if (result == -1) {
+    RecordSystemError();
+    return -1;
+  }
+  length = static_cast<std::int32_t>(size);
   return result;
 }
 

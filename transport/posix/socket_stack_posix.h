@@ -26,6 +26,8 @@ class TSocketStackPosix final : public TSocketStack {
                       std::uint32_t interface_index) override;
   std::int32_t SetSocketOption(TSocketDescriptor socket, std::int32_t level, std::int32_t option,
                                const void* value, std::int32_t length) override;
+  std::int32_t GetSocketOption(TSocketDescriptor socket, std::int32_t level, std::int32_t option,
+                               void* value, std::int32_t& length) override;
   TSocketDescriptor CreateSocket(std::int32_t type, std::int32_t protocol) override;
   std::int32_t Shutdown(TSocketDescriptor socket, std::int32_t how) override;
   std::uint32_t InterfaceIndex(const std::string& name) override;

@@ -12,7 +12,7 @@ namespace {
 constexpr std::array<const char*, static_cast<std::size_t>(SocketEntry::kCount)> kEntryNames{
     "socket",      "setsockopt",    "sendto",      "select",   "recvfrom",        "shutdown",
     "closesocket", "gethostbyname", "htons",       "ntohs",    "WSAGetLastError", "WSASetLastError",
-    "WSACleanup",  "bind",          "getsockname", "WSAIoctl",
+    "WSACleanup",  "bind",          "getsockname", "WSAIoctl", "getsockopt",
 };
 
 constexpr WORD kWinsockVersion = MAKEWORD(2, 2);

@@ -31,6 +31,7 @@ enum class SocketEntry : std::size_t {
   kBind,
   kGetSockName,
   kWsaIoctl,
+  kGetSockOpt,
   kCount,
 };
 
@@ -57,6 +58,7 @@ TESSALY_SOCKET_ENTRY(kWsaCleanup, WSACleanup);
 TESSALY_SOCKET_ENTRY(kBind, bind);
 TESSALY_SOCKET_ENTRY(kGetSockName, getsockname);
 TESSALY_SOCKET_ENTRY(kWsaIoctl, WSAIoctl);
+TESSALY_SOCKET_ENTRY(kGetSockOpt, getsockopt);
 #undef TESSALY_SOCKET_ENTRY
 
 // The entry point's name in the library.

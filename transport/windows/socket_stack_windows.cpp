@@ -187,6 +187,16 @@ std::int32_t TSocketStackWindows::SetSocketOption(TSocketDescriptor socket, std:
                                                  static_cast<const char*>(value), length);
 }
 
+std::int32_t TSocketStackWindows::GetSocketOption(TSocketDescriptor socket, std::int32_t level,
+                                                  std::int32_t option, void* value,
+                                                  std::int32_t& length) {
+  int size = length;
+  const int result = library_.Call<SocketEntry::kGetSockOpt>(ToSocket(socket), level, option,
+                                                             static_cast<char*>(value), &size);
+  if (result != -1) length = size;
+  return result;
+}
+
 TSocketDescriptor TSocketStackWindows::CreateSocket(std::int32_t type, std::int32_t protocol) {
   const SOCKET socket = library_.Call<SocketEntry::kSocket>(AF_INET, type, protocol);
   if (socket == INVALID_SOCKET) throw EInvalidSocket();

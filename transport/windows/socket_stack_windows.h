@@ -26,6 +26,8 @@ class TSocketStackWindows final : public TSocketStack {
   std::int32_t SendTo(TSocketDescriptor socket, const void* buffer, std::int32_t length,
                       std::int32_t flags, const std::string& address_text, std::int32_t port,
                       std::uint32_t interface_index) override;
+  std::int32_t GetSocketOption(TSocketDescriptor socket, std::int32_t level, std::int32_t option,
+                               void* value, std::int32_t& length) override;
   std::int32_t SetSocketOption(TSocketDescriptor socket, std::int32_t level, std::int32_t option,
                                const void* value, std::int32_t length) override;
   TSocketDescriptor CreateSocket(std::int32_t type, std::int32_t protocol) override;
