@@ -1,0 +1,224 @@
+#!/usr/bin/env bash
+# tessaly-cli in the lab: the command line in the pc namespace against tessaly-camsim in the
+# cameras namespace, its state file showing what the cameras applied.
+#
+#   cli_lab_test.sh TESSALY-CLI SCENARIO
+#
+# Run under lab.sh (and with_camsim.sh for every scenario but the camera-less one); see
+# CMakeLists.txt. Exit status 0 when the scenario holds, 1 with the reason on standard error.
+set -euo pipefail
+
+cli="$1"
+scenario="$2"
+[ -n "${LAB_DIR:-}" ] || { echo "run me under tests/lab/lab.sh" >&2; exit 1; }
+cd "$LAB_DIR"
+printf '[system]\nsearch_timeout=1\nsave_timeout=2\n' >cli.ini
+
+fail() {
+  echo "cli_lab_test $scenario: $*" >&2
+  exit 1
+}
+
+# tessaly-cli in the pc namespace with the lab's short time-outs; standard error in cli.err.
+run() {
+  lab_pc "$cli" "$@" --config "$LAB_DIR/cli.ini" 2>cli.err
+}
+
+# Expects exit status $1 from the command after it.
+expect_status() {
+  local want="$1" got=0
+  shift
+  "$@" >cli.out || got=$?
+  [ "$got" -eq "$want" ] || fail "'$*' exited $got, expected $want; stderr: $(cat cli.err)"
+}
+
+# Python reads the camsim state files, so the field comparisons stay readable.
+check_state() {
+  python3 - "$@" <<'EOF'
+import json, sys
+mode, before_path, after_path = sys.argv[1:4]
+before = json.load(open(before_path))["cameras"]
+after = json.load(open(after_path))["cameras"]
+if mode == "unchanged":
+    sys.exit(0 if before == after else "state changed: " + json.dumps(after))
+mac, expected = sys.argv[4], json.loads(sys.argv[5])
+for old, new in zip(before, after):
+    if old["mac_address"] != mac:
+        if old != new:
+            sys.exit("camera %s changed too" % old["mac_address"])
+        continue
+    changed = {k: new[k] for k in new if new[k] != old[k]}
+    if changed != expected:
+        sys.exit("changed %s, expected %s" % (json.dumps(changed), json.dumps(expected)))
+EOF
+}
+
+camera_mac() {  # MAC of camera $1 (from 0) in the camsim state
+  jq -r ".cameras[$1].mac_address" "$CAMSIM_STATE"
+}
+
+case "$scenario" in
+  find)
+    expect_status 0 run find --json
+    want=$(jq -c '[.cameras[].mac_address]' "$CAMSIM_STATE")
+    got=$(jq -c '[.[].mac]' cli.out)
+    [ "$got" = "$want" ] || fail "find listed $got, camsim has $want"
+    [ "$(jq '[.[].number]' -c cli.out)" = "$(jq -c '[range(1; length + 1)]' cli.out)" ] ||
+      fail "cameras not numbered from 1"
+    # Every camera once, although camsim answers every search twice here.
+    [ "$(jq length cli.out)" -eq "$(jq '.cameras | length' "$CAMSIM_STATE")" ] || fail "duplicates"
+    expect_status 0 run find
+    [ "$(grep -c '^[0-9]' cli.out)" -eq "$(jq '.cameras | length' "$CAMSIM_STATE")" ] ||
+      fail "the table has not one row per camera: $(cat cli.out)"
+    ;;
+
+  set)
+    mac=$(camera_mac 1)
+    [ "$(jq -c '.cameras[1] | [.image_flags, .network_type, .option_flags]' "$CAMSIM_STATE")" = \
+      '[91,1,211]' ] || fail "fixture"
+    cp "$CAMSIM_STATE" before.json
+    expect_status 0 run set "$mac" --description "Loading bay" --brightness low \
+      --anti-flicker 60 --network fixed --ip 192.168.1.77 --time-email on --hour 6 --minute 30
+    grep -qx "Settings write ok!" cli.out || fail "no success line: $(cat cli.out)"
+    # Camera 2 was QVGA, middle quality, 50 Hz, brightness middle, upside-down (91), PPPoE,
+    # time e-mail on at 23:59: low brightness and 60 Hz make its image flags 85.
+    check_state changed before.json "$CAMSIM_STATE" "$mac" '{"network_type": 0, "image_flags": 85,
+      "ip_address": "192.168.1.77", "camera_description": "Loading bay", "email_hour": 6,
+      "email_minute": 30}' || fail "camsim state: see above"
+    expect_status 0 run show "$mac" --json
+    [ "$(jq -c '[.description, .brightness, ."anti-flicker", .network, .ip, .hour, .minute]' cli.out)" = \
+      '["Loading bay","low","60","fixed","192.168.1.77",6,30]' ] || fail "next search shows $(cat cli.out)"
+    ;;
+
+  dry_run)
+    # A listener in the pc namespace catches every broadcast to the settings port.
+    lab_pc python3 -c '
+import socket, sys
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("0.0.0.0", 15600))
+open(sys.argv[1], "w").close()
+with open(sys.argv[2], "w") as out:
+    while True:
+        data = s.recv(2048)
+        if len(data) == 656:
+            out.write(data.hex() + "\n")
+            out.flush()
+' listening captured.hex &
+    listener=$!
+    trap 'kill $listener 2>/dev/null || true' EXIT
+    for _ in $(seq 50); do [ -e listening ] && break; sleep 0.1; done
+    mac=$(camera_mac 0)
+    options=(--description "Gate" --quality low --smtp-by ip --smtp-ip 10.1.2.3 --trigger-count 7)
+    cp "$CAMSIM_STATE" before.json
+    expect_status 0 run set "$mac" "${options[@]}" --dry-run
+    grep -q '^camera_description *304  "Gate"$' cli.out || fail "no decoded field: $(cat cli.out)"
+    grep -q '^smtp_domain *80  <keep>$' cli.out || fail "untouched text not kept"
+    dry=$(grep -E '^[0-9A-F]{4}:' cli.out | cut -d: -f2 | tr -d ' \n' | tr 'A-F' 'a-f')
+    [ "${#dry}" -eq 1312 ] || fail "the hex dump is not 656 bytes"
+    sleep 0.5
+    [ ! -s captured.hex ] || fail "the dry run sent a datagram"
+    check_state unchanged before.json "$CAMSIM_STATE" || fail "the dry run changed a camera"
+    expect_status 0 run set "$mac" "${options[@]}"
+    for _ in $(seq 20); do [ -s captured.hex ] && break; sleep 0.1; done
+    [ "$(head -n 1 captured.hex)" = "$dry" ] || fail "sent bytes differ from the dry run's"
+    ;;
+
+  validation)
+    mac=$(camera_mac 0)
+    cp "$CAMSIM_STATE" before.json
+    for case in "--mask 255.255.0|Subnet Mask" "--hour 24|Time e-mail: Hour" \
+                "--hour 0 --minute 2|Time e-mail: 23:59 ~ 00:03" "--trigger-count 100|E-mail Trigger Count" \
+                "--smtp-ip 10.0.0|SMTP IP Address"; do
+      IFS='|' read -r -a parts <<<"$case"
+      # shellcheck disable=SC2086  # the options are words
+      expect_status 1 run set "$mac" ${parts[0]}
+      grep -qF "Invalid input in ${parts[1]} field." cli.err || fail "'${parts[0]}': $(cat cli.err)"
+    done
+    check_state unchanged before.json "$CAMSIM_STATE" || fail "a refused change reached a camera"
+    ;;
+
+  no_ack)
+    expect_status 1 run set "$(camera_mac 0)" --description "Never acknowledged"
+    grep -q "Settings write fail!" cli.err || fail "no failure message: $(cat cli.err)"
+    ;;
+
+  password_stdin)
+    mac=$(camera_mac 0)
+    secret="pw-$RANDOM"
+    mkfifo secret.fifo
+    lab_pc "$cli" set "$mac" --password-stdin new-admin-password --config cli.ini \
+      <secret.fifo >cli.out 2>cli.err &
+    pid=$!
+    exec 3>secret.fifo
+    # While the program waits for the password, nothing of it is in any argument list.
+    sleep 0.3
+    if grep -qaF -- "$secret" /proc/[0-9]*/cmdline 2>/dev/null; then fail "password in a command line"; fi
+    echo "$secret" >&3
+    exec 3>&-
+    status=0
+    wait "$pid" || status=$?
+    [ "$status" -eq 0 ] || fail "set exited $status: $(cat cli.err)"
+    got=$(jq -r '.cameras[0].passwords.new_admin_password' "$CAMSIM_STATE")
+    [ "$got" = "$secret" ] || fail "camsim holds '$got'"
+    [ "$(jq -r '.cameras[0].passwords.admin_password' "$CAMSIM_STATE")" = admin ] ||
+      fail "another password changed"
+    ;;
+
+  duplicate)
+    mac=$(camera_mac 1)
+    taken=$(jq -r '.cameras[0].used_ip_address' "$CAMSIM_STATE")
+    cp "$CAMSIM_STATE" before.json
+    expect_status 1 run set "$mac" --network fixed --ip "$taken"
+    grep -q "is already used by camera $(camera_mac 0)" cli.err || fail "$(cat cli.err)"
+    check_state unchanged before.json "$CAMSIM_STATE" || fail "the duplicate was sent"
+    expect_status 1 run set "$mac" --network fixed --ip "$LAB_PC_ADDR" --mask 255.255.255.0 --gateway 0.0.0.0
+    grep -q "is already used by this PC" cli.err || fail "$(cat cli.err)"
+    expect_status 1 run set "$mac" --network fixed --ip 192.168.1.255 --mask 255.255.255.0
+    grep -q "broadcast address" cli.err || fail "$(cat cli.err)"
+    expect_status 0 run set "$mac" --network fixed --ip "$taken" --force
+    [ "$(jq -r '.cameras[1].ip_address' "$CAMSIM_STATE")" = "$taken" ] || fail "--force did not write"
+    ;;
+
+  assign)
+    # Camera 1 uses 192.168.1.10: counting from .9 skips it.
+    [ "$(jq -r '.cameras[0].used_ip_address' "$CAMSIM_STATE")" = 192.168.1.10 ] || fail "fixture"
+    cp "$CAMSIM_STATE" before.json
+    expect_status 0 run assign --from 192.168.1.9 --mask 255.255.255.0 --gateway 192.168.1.1 --all
+    check_state unchanged before.json "$CAMSIM_STATE" || fail "the plan wrote without --yes"
+    expect_status 0 run assign --from 192.168.1.9 --mask 255.255.255.0 --gateway 192.168.1.1 --all --yes
+    [ "$(grep -c ' ok$' cli.out)" -eq 3 ] || fail "result lines: $(cat cli.out)"
+    got=$(jq -c '[.cameras[] | [.network_type, .ip_address, .subnet_mask, .gateway]]' "$CAMSIM_STATE")
+    want='[[0,"192.168.1.9","255.255.255.0","192.168.1.1"],[0,"192.168.1.11","255.255.255.0","192.168.1.1"],[0,"192.168.1.12","255.255.255.0","192.168.1.1"]]'
+    [ "$got" = "$want" ] || fail "assigned $got"
+    ;;
+
+  diagnose_firewall)
+    # A firewall that lets only tracked connections in: answers to a broadcast never are one.
+    lab_pc nft -f - <<'EOF'
+table inet labfilter {
+  chain input {
+    type filter hook input priority 0; policy drop;
+    ct state established,related accept
+    iifname "lo" accept
+  }
+}
+EOF
+    expect_status 1 lab_pc "$cli" diagnose --timeout 1
+    grep -q "^Input firewall (nft): drops camera answers" cli.out || fail "$(cat cli.out)"
+    grep -q "0 cameras answered" cli.out || fail "$(cat cli.out)"
+    grep -q "^Summary: no camera answered, and the input firewall drops their answers" cli.out ||
+      fail "$(cat cli.out)"
+    ;;
+
+  diagnose_no_cameras)
+    expect_status 1 lab_pc "$cli" diagnose --timeout 1
+    grep -q "^Input firewall.*: lets camera answers in" cli.out || fail "$(cat cli.out)"
+    grep -q "no camera seems to be on this segment" cli.out || fail "$(cat cli.out)"
+    ;;
+
+  *)
+    fail "unknown scenario"
+    ;;
+esac
+echo "cli_lab_test $scenario: ok"
