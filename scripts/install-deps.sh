@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev libqt6test6 libgl-dev
   nlohmann-json3-dev libcli11-dev
   iproute2 util-linux procps
+  nftables jq python3 lintian
   xvfb xauth fonts-liberation fonts-dejavu-core
 )
 if [ "${1:-}" = "demo" ]; then
