@@ -383,7 +383,7 @@ void TForm1::listIpCameraSelectItem(TObject* /*Sender*/, TListItem* Item, bool S
 void TForm1::BindPages() {
   page_bindings_.reserve(kPageTable.size());
   for (const PageEntry& entry : kPageTable) {
-    TControl* control = FindChildControl(entry.control);
+    TControl* control = IpCameraInfoPage->FindChildControl(entry.control);
     PageBinding binding{&entry, nullptr, nullptr};
     if (entry.is_text()) {
       binding.edit = dynamic_cast<TSkinEdit*>(control);

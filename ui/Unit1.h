@@ -204,7 +204,7 @@ class TForm1 : public TForm {
     TSkinEdit* edit;
     TSkinRadioGroup* group;
   };
-  // Finds the control of every page table entry by its name.
+  // Finds the control of every page table entry by its name on the camera pages.
   void BindPages();
   void ShowPage(const PageBinding& binding, const PageValues& values);
 

@@ -156,6 +156,12 @@ TEST_F(SessionEndpointTest, StartReadsTheConfigurationPrefersItsAdapterAndSendsT
   }
   Session session(options_);
   EXPECT_EQ(session.ReadConfiguration(), (Configuration{5, 10, "wlan9", *options_.config_file}));
+
+  // An adapter the caller names wins over the configuration's.
+  options_.adapter = "lab1";
+  Session named(options_);
+  ASSERT_TRUE(named.Start({}, client_));
+  EXPECT_EQ(client_.OutgoingInterface(), "lab1");
 }
 
 TEST_F(SessionEndpointTest, AnAdapterWithoutANameIsUsedByItsIndex) {
