@@ -79,6 +79,9 @@ void ShowPcNetwork(TForm1& form, const StartupState& state) {
 
   // Find and Save leave through the adapter shown here, whatever the routing table prefers.
   state.session.ApplyOutgoingInterface(form.UdpClient1);
+  // Room for a full camera table's answers among other traffic while the window pauses between
+  // receives; what the system granted goes to the debug output.
+  form.UdpClient1.SetReceiveBufferSize(kLargeReceiveBufferSize);
 }
 
 TForm1::Startup MakeStartup(const std::shared_ptr<StartupState>& state) {

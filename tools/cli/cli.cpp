@@ -185,6 +185,8 @@ class Command {
     if (!options_.config_file.empty()) session_options.config_file = options_.config_file;
     if (!options_.interface_name.empty()) session_options.adapter = options_.interface_name;
     session_ = std::make_unique<Session>(session_options);
+    // Room for a full camera table's answers among other traffic (the grant is traced).
+    client_.SetReceiveBufferSize(kLargeReceiveBufferSize);
     if (!session_->Start({}, client_)) {
       throw Stop{kExitFailed,
                  "no usable network adapter: none is wired Ethernet with an IPv4 address and its "
