@@ -48,24 +48,3 @@ function(tessaly_toolkit_conformance name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 ${discovery} PROPERTIES ${properties})
 endfunction()
-
-# tessaly_toolkit_conformance(NAME TOOLKIT lib DRIVER sources... [LIBS ...] LABELS area-label
-#                             [ENVIRONMENT ...]): the toolkit's conformance suite
-# (tests/toolkit/conformance) built against one backend: TOOLKIT is that backend's toolkit
-# library, DRIVER the sources of its BackendDriver (and any tests of the backend's own).
-# LABELS is the whole label, e.g. "unit-toolkit" or "gui-toolkit".
-function(tessaly_toolkit_conformance name)
-  cmake_parse_arguments(ARG "" "TOOLKIT;LABELS" "DRIVER;LIBS;ENVIRONMENT" ${ARGN})
-  file(GLOB suite CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/toolkit/conformance/*.cpp)
-  add_executable(${name} ${suite} ${ARG_DRIVER})
-  target_link_libraries(${name} PRIVATE ${ARG_TOOLKIT} ${ARG_LIBS} GTest::gmock GTest::gtest tessaly_warnings)
-  set(properties LABELS "${ARG_LABELS}")
-  if(ARG_ENVIRONMENT)
-    list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
-  endif()
-  set(discovery "")
-  if(TESSALY_TEST_DISCOVERY)
-    set(discovery DISCOVERY_MODE ${TESSALY_TEST_DISCOVERY})
-  endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 ${discovery} PROPERTIES ${properties})
-endfunction()
