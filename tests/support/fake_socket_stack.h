@@ -30,6 +30,9 @@ class FakeSocketStack : public TSocketStack {
   std::optional<std::int32_t> wait_result;  // unset: ready while a datagram is queued
   std::int32_t receive_error = 0;           // non-zero: the next receive fails with it
   std::deque<std::vector<std::uint8_t>> incoming;
+  // Moved to the end of incoming by the next send that succeeds: answers to it, which the
+  // exchanges' drop of stale datagrams before sending cannot take.
+  std::deque<std::vector<std::uint8_t>> answers;
   std::map<std::string, AddressBytes> hosts;
   std::int32_t lookup_error = 11001;
   std::map<std::string, std::uint32_t> interfaces;
@@ -77,8 +80,10 @@ class FakeSocketStack : public TSocketStack {
     calls.push_back("sendto " + std::to_string(socket) + " " + std::to_string(length) + " " +
                     address_text + ":" + std::to_string(port) + " if " +
                     std::to_string(interface_index));
-    if (!send_result) return length;
-    return *send_result == -1 ? Fail(send_error) : *send_result;
+    if (send_result && *send_result == -1) return Fail(send_error);
+    incoming.insert(incoming.end(), answers.begin(), answers.end());
+    answers.clear();
+    return send_result ? *send_result : length;
   }
 
   std::int32_t SetSocketOption(TSocketDescriptor socket, std::int32_t level, std::int32_t option,
