@@ -10,30 +10,23 @@
 namespace tessaly {
 namespace {
 
-// The page member behind each field of a list, in the list's order, found through the page
-// table so that the mapping is stated once.
+// The page member behind a field, found through the page table so that the mapping is stated
+// once. A field that no page text feeds stops the build (the index is out of the table).
+constexpr std::string PageValues::*MemberFor(const FieldSpec& field) {
+  return kPageTable.at(TextEntryIndexForField(field)).text;
+}
+
+// The members behind a list of fields, in the list's order.
 template <std::size_t N>
 constexpr std::array<std::string PageValues::*, N> MembersFor(
     const std::array<FieldSpec, N>& fields) {
   std::array<std::string PageValues::*, N> members{};
-  for (std::size_t i = 0; i < N; ++i) {
-    const PageEntry* entry = TextEntryForField(fields[i]);
-    members[i] = entry != nullptr ? entry->text : nullptr;
-  }
+  for (std::size_t i = 0; i < N; ++i) members[i] = MemberFor(fields[i]);
   return members;
-}
-
-template <std::size_t N>
-constexpr bool AllFound(const std::array<std::string PageValues::*, N>& members) {
-  for (const auto member : members) {
-    if (member == nullptr) return false;
-  }
-  return true;
 }
 
 constexpr auto kEditableTextMembers = MembersFor(parameter::kEditableTexts);
 constexpr auto kPasswordMembers = MembersFor(parameter::kPasswords);
-static_assert(AllFound(kEditableTextMembers) && AllFound(kPasswordMembers));
 
 struct AddressField {
   std::string PageValues::*value;
@@ -41,9 +34,8 @@ struct AddressField {
   CheckedField check;
 };
 
-// A field with no page text behind it stops the build here.
 constexpr AddressField Address(const FieldSpec& field, CheckedField check) {
-  return AddressField{TextEntryForField(field)->text, field, check};
+  return AddressField{MemberFor(field), field, check};
 }
 
 // In the order they are checked.

@@ -158,14 +158,21 @@ constexpr const PageEntry* FindPageEntry(std::string_view key) {
   return nullptr;
 }
 
-// The text entry that feeds field (the same name at the same offset); null when no page text
-// does. The page model finds its members through this.
-constexpr const PageEntry* TextEntryForField(const FieldSpec& field) {
-  for (const PageEntry& entry : kPageTable) {
+// Where in kPageTable the text entry that feeds field (the same name at the same offset) stands;
+// kPageTable.size() when no page text does. The page model finds its members through this.
+constexpr std::size_t TextEntryIndexForField(const FieldSpec& field) {
+  for (std::size_t i = 0; i < kPageTable.size(); ++i) {
+    const PageEntry& entry = kPageTable[i];
     if (entry.is_text() && entry.field->name == field.name && entry.field->offset == field.offset)
-      return &entry;
+      return i;
   }
-  return nullptr;
+  return kPageTable.size();
+}
+
+// That entry itself; null when there is none.
+constexpr const PageEntry* TextEntryForField(const FieldSpec& field) {
+  const std::size_t i = TextEntryIndexForField(field);
+  return i < kPageTable.size() ? &kPageTable[i] : nullptr;
 }
 
 // A radio group's item index for one of its words; -1 when the group has no such item.
