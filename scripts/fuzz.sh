@@ -60,9 +60,10 @@ for target in "${targets[@]}"; do
   echo "=== fuzz $target (${limit[*]}) ==="
   start=$(date +%s)
   status=0
-  # One process, one job: the machine's other work keeps its cores.
+  # In this process, one job at a time (no -jobs, whose workers would write fuzz-N.log into the
+  # current folder): the machine's other work keeps its cores.
   "$build/tests/fuzz/fuzz_$target" "$work" "tests/fuzz/corpus/$target" "${limit[@]}" \
-    -jobs=1 -workers=1 -max_len=4096 -timeout=10 -print_final_stats=1 \
+    -max_len=4096 -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" > "$log" 2>&1 || status=$?
   elapsed=$(($(date +%s) - start))
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)

@@ -87,7 +87,9 @@ struct Stop {
 std::string OneLine(std::string text) {
   std::string line;
   for (const char c : text) {
-    if (c == '\n') {
+    // The socket messages break their line with CR LF; a CR left in would send a terminal's
+    // cursor back over the start of the message.
+    if (c == '\n' || c == '\r') {
       if (!line.empty() && line.back() != ' ') line += ' ';
     } else {
       line += c;
