@@ -92,6 +92,15 @@ int RunCamsim(int argc, const char* const* argv, std::ostream& out, std::ostream
   app.add_option("--junk-interval", faults.junk_interval_ms,
                  "Send the junk datagrams MS milliseconds apart")
       ->check(CLI::Range(std::uint32_t{0}, kMostDelay));
+  app.add_option("--junk-max-size", faults.junk_max_size,
+                 "Draw junk lengths from 0 to N bytes instead of 0 to 65507")
+      ->check(CLI::Range(std::size_t{0}, kMaxDatagramSize));
+  app.add_flag("--junk-first", faults.junk_first,
+               "Send all the junk before the first answer, as one burst with --junk-interval 0");
+  app.add_option("--ack-junk", faults.ack_junk_count, "Send N junk datagrams just before every ack")
+      ->check(CLI::Range(0, 10000));
+  app.add_option("--ack-trailing", faults.ack_trailing, "Append N random bytes to every ack")
+      ->check(CLI::Range(std::size_t{0}, kMaxDatagramSize - kAckLength));
   app.add_flag("-v,--verbose", verbose,
                "Log every datagram received and sent on standard error (passwords masked)");
   auto* lifetime_option = app.add_option("--lifetime", lifetime_s, "Stop by itself after S seconds")

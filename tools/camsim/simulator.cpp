@@ -43,8 +43,14 @@ Reaction Simulator::AnswerSearch(const Peer& from) {
         {Port::kSearch, from, JunkBytes(), junk_sent * faults_.junk_interval_ms});
     ++junk_sent;
   };
+  if (faults_.junk_first) {
+    while (junk_sent < faults_.junk_count) add_junk();
+  }
+  // Answers sent after the junk wait for the last of it.
+  const std::uint32_t answers_after =
+      faults_.junk_first && junk_sent > 0 ? (junk_sent - 1) * faults_.junk_interval_ms : 0;
   for (const SimulatedCamera& camera : cameras_) {
-    const std::uint32_t delay = Jitter();
+    const std::uint32_t delay = answers_after + Jitter();
     const int copies = faults_.duplicate_answers ? 2 : 1;
     for (int i = 0; i < copies; ++i) {
       reaction.sends.push_back({Port::kSearch, from, RespondBytes(camera), delay});
@@ -73,6 +79,9 @@ Reaction Simulator::ApplySettings(const ParameterDatagram& datagram, const Peer&
   Reaction reaction;
   reaction.changed = true;
   if (faults_.no_ack) return reaction;
+  for (std::uint32_t i = 0; i < faults_.ack_junk_count; ++i) {
+    reaction.sends.push_back({Port::kSettings, from, JunkBytes(), faults_.ack_delay_ms});
+  }
   const AckDatagram ack = MakeAck(faults_.ack_mac.value_or(target));
   const auto magic_end = ack.begin() + static_cast<std::ptrdiff_t>(kAckMagic.size());
   if (faults_.split_ack) {
@@ -80,8 +89,10 @@ Reaction Simulator::ApplySettings(const ParameterDatagram& datagram, const Peer&
         {Port::kSettings, from, {ack.begin(), magic_end}, faults_.ack_delay_ms});
     reaction.sends.push_back({Port::kSettings, from, {magic_end, ack.end()}, faults_.ack_delay_ms});
   } else {
-    reaction.sends.push_back(
-        {Port::kSettings, from, {ack.begin(), ack.end()}, faults_.ack_delay_ms});
+    std::vector<std::uint8_t> bytes(ack.begin(), ack.end());
+    const std::vector<std::uint8_t> trailing = RandomBytes(faults_.ack_trailing);
+    bytes.insert(bytes.end(), trailing.begin(), trailing.end());
+    reaction.sends.push_back({Port::kSettings, from, std::move(bytes), faults_.ack_delay_ms});
   }
   return reaction;
 }
@@ -93,12 +104,27 @@ std::vector<std::uint8_t> Simulator::RespondBytes(const SimulatedCamera& camera)
   return bytes;
 }
 
-std::vector<std::uint8_t> Simulator::JunkBytes() {
-  std::uniform_int_distribution<std::size_t> length(0, kMaxDatagramSize);
-  std::uniform_int_distribution<unsigned> byte(0, 255);
-  std::vector<std::uint8_t> bytes(length(random_));
-  for (auto& b : bytes) b = static_cast<std::uint8_t>(byte(random_));
+std::vector<std::uint8_t> Simulator::RandomBytes(std::size_t count) {
+  // Eight bytes a draw: thousands of junk datagrams of up to 64 KB must not hold up the answers.
+  std::vector<std::uint8_t> bytes(count);
+  for (std::size_t i = 0; i < count; i += 8) {
+    std::uint64_t draw = random_();
+    for (std::size_t j = i; j < std::min(count, i + 8); ++j, draw >>= 8) {
+      bytes[j] = static_cast<std::uint8_t>(draw);
+    }
+  }
   return bytes;
+}
+
+std::vector<std::uint8_t> Simulator::JunkBytes() {
+  if (++junk_made_ % kJunkNearMissEvery == 0) {
+    std::vector<std::uint8_t> bytes = RandomBytes(
+        std::uniform_int_distribution<std::size_t>(0, kRespondMinimumExclusive)(random_));
+    std::copy_n(kRespondMagic.begin(), std::min(bytes.size(), kRespondMagic.size()), bytes.begin());
+    return bytes;
+  }
+  const std::size_t most = std::min(faults_.junk_max_size, kMaxDatagramSize);
+  return RandomBytes(std::uniform_int_distribution<std::size_t>(0, most)(random_));
 }
 
 std::uint32_t Simulator::Jitter() {

@@ -43,7 +43,15 @@ struct Faults {
   std::optional<std::size_t> respond_size{};  // respond datagrams cut or padded to this length
   std::uint32_t junk_count = 0;               // random datagrams sent among the answers to a search
   std::uint32_t junk_interval_ms = 0;         // the k-th junk datagram goes out after k intervals
+  std::size_t junk_max_size = kMaxDatagramSize;  // junk lengths are drawn from 0 to this
+  bool junk_first = false;                       // every junk datagram goes out before any answer
+  std::uint32_t ack_junk_count = 0;              // junk datagrams sent just before every ack
+  std::size_t ack_trailing = 0;                  // random bytes appended to every ack
 };
+
+// Every this many junk datagrams, one starts with the respond magic but is too short to be an
+// answer (at most 20 bytes), so recognition is tried on near misses too.
+inline constexpr std::uint32_t kJunkNearMissEvery = 8;
 
 struct Outgoing {
   Port from = Port::kSearch;
@@ -75,11 +83,13 @@ class Simulator {
   Reaction ApplySettings(const ParameterDatagram& datagram, const Peer& from);
   std::vector<std::uint8_t> RespondBytes(const SimulatedCamera& camera) const;
   std::vector<std::uint8_t> JunkBytes();
+  std::vector<std::uint8_t> RandomBytes(std::size_t count);
   std::uint32_t Jitter();
 
   std::vector<SimulatedCamera> cameras_;
   Faults faults_;
   std::mt19937_64 random_;
+  std::uint64_t junk_made_ = 0;
   std::ostream* log_;
 };
 
