@@ -3,9 +3,8 @@
 # test discovery do (it is the build's CMAKE_CROSSCOMPILING_EMULATOR).
 #
 # The Wine prefix is the build's own, "wineprefix" beside CMakeCache.txt above the program, unless
-# WINEPREFIX is set. It is created on first use (once, under a lock, as tests run in parallel), and
-# a wineserver kept for 60 s after its last client saves each run Wine's start-up. Wine's own
-# chatter is off unless WINEDEBUG is set.
+# WINEPREFIX is set. A wineserver kept for 60 s after its last program saves each run Wine's
+# start-up. Wine's own chatter is off unless WINEDEBUG is set.
 set -eu
 program=$1
 shift
@@ -21,17 +20,20 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 # No desktop integration and no dialogs about missing Mono or Gecko in a test prefix.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}"
 
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  mkdir -p "$WINEPREFIX"
-  (
-    flock 9
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-      wineboot -i >/dev/null 2>&1 || true
-      wineserver -w
-    fi
-  ) 9>"$WINEPREFIX.lock"
-fi
-# Starts a server unless one runs for this prefix already (then it just says so).
-wineserver -p60 >/dev/null 2>&1 || true
+# Under a lock, as tests run in parallel: create the prefix on first use, and start a server with
+# Wine's own background programs unless one runs for this prefix already. Started here, their
+# output goes nowhere; started by the test program, they would hold its output pipe open, and
+# CTest would wait for them until the server ends.
+mkdir -p "$WINEPREFIX"
+(
+  flock 9
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wineboot -i </dev/null >/dev/null 2>&1 || true
+    wineserver -w
+  fi
+  if wineserver -p60 </dev/null >/dev/null 2>&1; then
+    wineboot </dev/null >/dev/null 2>&1 || true
+  fi
+) 9>"$WINEPREFIX.lock"
 
 exec wine "$program" "$@"

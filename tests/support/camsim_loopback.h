@@ -3,12 +3,7 @@
 // Test helpers: a plain UDP socket on 127.0.0.1 and a fixture that runs the simulator on real
 // loopback sockets (port 0) in a thread of the test process.
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -18,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/unit/support/test_system.h"
 #include "tools/camsim/server.h"
 #include "tools/camsim/simulator.h"
 
@@ -25,35 +21,18 @@ namespace tessaly::camsim::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A plain UDP socket on 127.0.0.1 that receives bare datagrams.
 class LoopbackSocket {
  public:
-  LoopbackSocket() : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
-    EXPECT_GE(fd_, 0);
-    sockaddr_in local = Address(0);
-    EXPECT_EQ(::bind(fd_, reinterpret_cast<const sockaddr*>(&local), sizeof local), 0);
-    int size = 4 << 20;  // room for a burst of junk datagrams
-    ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-  }
-  ~LoopbackSocket() { ::close(fd_); }
-  LoopbackSocket(const LoopbackSocket&) = delete;
-  LoopbackSocket& operator=(const LoopbackSocket&) = delete;
-
   void SendTo(std::uint16_t port, std::span<const std::uint8_t> bytes) {
-    const sockaddr_in to = Address(port);
-    ASSERT_EQ(::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to),
-                       sizeof to),
-              static_cast<ssize_t>(bytes.size()));
+    ASSERT_TRUE(socket_.SendTo(port, bytes));
   }
 
   // The next datagram, or nothing after timeout_ms.
   std::optional<Bytes> Receive(int timeout_ms = 5000) {
-    pollfd fd{fd_, POLLIN, 0};
-    if (::poll(&fd, 1, timeout_ms) != 1) return std::nullopt;
-    Bytes buffer(70000);
-    const ssize_t length = ::recv(fd_, buffer.data(), buffer.size(), 0);
-    if (length < 0) return std::nullopt;
-    buffer.resize(static_cast<std::size_t>(length));
-    return buffer;
+    auto datagram = socket_.Receive(timeout_ms);
+    if (!datagram) return std::nullopt;
+    return std::move(datagram->bytes);
   }
 
   // Every datagram that arrives until none has come for quiet_ms.
@@ -64,15 +43,7 @@ class LoopbackSocket {
   }
 
  private:
-  static sockaddr_in Address(std::uint16_t port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-  }
-
-  int fd_;
+  tessaly::test::LoopbackSocket socket_;
 };
 
 // Runs a Server for the given cameras and faults on 127.0.0.1, ports chosen by the system.

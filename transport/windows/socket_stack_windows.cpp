@@ -6,6 +6,7 @@
 #include <mswsock.h>
 #include <ws2tcpip.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -18,6 +19,12 @@ namespace {
 
 SOCKET ToSocket(TSocketDescriptor socket) {
   return static_cast<SOCKET>(socket);
+}
+
+// FD_ISSET would call __WSAFDIsSet, an import of WS2_32 that the program must not have.
+bool InSet(SOCKET socket, const fd_set& set) {
+  return std::find(set.fd_array, set.fd_array + set.fd_count, socket) !=
+         set.fd_array + set.fd_count;
 }
 
 // The adapters as GetAdaptersInfo lists them, asked twice: once for the size, once for the data.
@@ -136,7 +143,7 @@ std::int32_t TSocketStackWindows::Wait(TSocketSets& sets, std::int32_t timeout_m
   auto keep_ready = [](std::vector<TSocketDescriptor>& list, fd_set& set) {
     std::vector<TSocketDescriptor> ready;
     for (const auto socket : list) {
-      if (FD_ISSET(ToSocket(socket), &set)) ready.push_back(socket);
+      if (InSet(ToSocket(socket), set)) ready.push_back(socket);
     }
     list = std::move(ready);
   };

@@ -61,7 +61,7 @@ TEST(CamsimOnLoopback, AnswersASearchWithOneRecordPerCameraToTheSender) {
 
 TEST(CamsimOnLoopback, AppliesSettingsForItsMacAcksAndWritesTheState) {
   const auto dir =
-      std::filesystem::temp_directory_path() / ("camsim-state-" + std::to_string(::getpid()));
+      std::filesystem::temp_directory_path() / ("camsim-state-" + std::to_string(tessaly::test::ProcessId()));
   std::filesystem::create_directories(dir);
   const std::string state = (dir / "state.json").string();
   const auto cameras = GenerateCameras(3);

@@ -7,6 +7,7 @@
 
 #include "hostinfo/host_network.h"
 #include "platform/debug_trace.h"
+#include "tests/unit/support/test_system.h"
 
 namespace tessaly {
 namespace {
@@ -80,11 +81,11 @@ class FindNetworkAdaptersTest : public testing::Test {
  protected:
   void SetUp() override {
     if (const char* value = std::getenv("TESSALY_DEBUG")) saved_debug_ = value;
-    setenv("TESSALY_DEBUG", "1", 1);
+    test::SetEnv("TESSALY_DEBUG", "1");
   }
   void TearDown() override {
-    if (saved_debug_) setenv("TESSALY_DEBUG", saved_debug_->c_str(), 1);
-    else unsetenv("TESSALY_DEBUG");
+    if (saved_debug_) test::SetEnv("TESSALY_DEBUG", saved_debug_->c_str());
+    else test::UnsetEnv("TESSALY_DEBUG");
   }
 
   bool Find(std::string_view preferred = {}) {

@@ -1,13 +1,14 @@
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+
+#include "tests/unit/support/test_system.h"
 
 namespace tessaly {
 namespace {
@@ -78,7 +79,7 @@ TEST(Profile, ReadsIntegersByTheirLeadingDigits) {
 }
 
 TEST(Profile, LoadsFilesAndTreatsAMissingOneAsEmpty) {
-  const auto path = std::filesystem::temp_directory_path() / ("tessaly-profile-" + std::to_string(getpid()) + ".ini");
+  const auto path = std::filesystem::temp_directory_path() / ("tessaly-profile-" + std::to_string(test::ProcessId()) + ".ini");
   {
     std::ofstream file(path);
     file << "[system]\nsave_timeout=3\n";

@@ -1,12 +1,7 @@
 // The endpoint on real sockets over the loopback interface. Nothing here broadcasts: every
 // datagram goes to 127.0.0.1 and a peer socket bound to a port the system chose.
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <numeric>
@@ -15,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/support/test_system.h"
 #include "transport/net_component.h"
 #include "transport/net_exceptions.h"
 #include "transport/udp_client.h"
@@ -29,64 +25,22 @@ constexpr int kGenerousWaitMs = 5000;  // only reached when something is broken
 // A plain UDP socket on 127.0.0.1, port 0.
 class LoopbackPeer {
  public:
-  LoopbackPeer() {
-    fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd_ < 0) throw std::runtime_error("peer socket");
-    sockaddr_in address = Loopback(0);
-    socklen_t length = sizeof address;
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      ::close(fd_);
-      throw std::runtime_error("peer bind");
-    }
-    port_ = ntohs(address.sin_port);
-  }
-  ~LoopbackPeer() { ::close(fd_); }
-  LoopbackPeer(const LoopbackPeer&) = delete;
-  LoopbackPeer& operator=(const LoopbackPeer&) = delete;
+  using Datagram = test::LoopbackSocket::Datagram;
 
-  std::uint16_t port() const { return port_; }
-
-  struct Datagram {
-    Bytes bytes;
-    std::uint16_t sender_port;
-  };
+  std::uint16_t port() const { return socket_.port(); }
 
   std::optional<Datagram> Receive(int timeout_ms = kGenerousWaitMs) {
-    if (!Readable(fd_, timeout_ms)) return std::nullopt;
-    Bytes bytes(70000);
-    sockaddr_in source{};
-    socklen_t length = sizeof source;
-    const ssize_t got = ::recvfrom(fd_, bytes.data(), bytes.size(), 0,
-                                   reinterpret_cast<sockaddr*>(&source), &length);
-    if (got < 0) return std::nullopt;
-    bytes.resize(static_cast<std::size_t>(got));
-    return Datagram{bytes, ntohs(source.sin_port)};
+    return socket_.Receive(timeout_ms);
   }
 
-  void SendTo(std::uint16_t port, const Bytes& bytes) {
-    const sockaddr_in destination = Loopback(port);
-    ASSERT_EQ(::sendto(fd_, bytes.data(), bytes.size(), 0,
-                       reinterpret_cast<const sockaddr*>(&destination), sizeof destination),
-              static_cast<ssize_t>(bytes.size()));
-  }
+  void SendTo(std::uint16_t port, const Bytes& bytes) { ASSERT_TRUE(socket_.SendTo(port, bytes)); }
 
   static bool Readable(TSocketDescriptor fd, int timeout_ms) {
-    pollfd watched{static_cast<int>(fd), POLLIN, 0};
-    return ::poll(&watched, 1, timeout_ms) == 1;
+    return test::SocketReadable(fd, timeout_ms);
   }
 
  private:
-  static sockaddr_in Loopback(std::uint16_t port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-  }
-
-  int fd_ = -1;
-  std::uint16_t port_ = 0;
+  test::LoopbackSocket socket_;
 };
 
 Bytes Pattern(std::size_t size) {
@@ -253,7 +207,9 @@ TEST_F(LoopbackTest, BroadcastOptionCanBeSwitchedOnAnOpenSocket) {
 }
 
 TEST_F(LoopbackTest, OutgoingInterfaceByNameCarriesTheDatagram) {
-  client_.SetOutgoingInterface("lo");
+  const auto name = test::InterfaceReachingLoopback();
+  if (!name) GTEST_SKIP() << "no interface to send through";
+  client_.SetOutgoingInterface(*name);
   const std::uint16_t client_port = Introduce();
   EXPECT_NE(client_port, 0);
   EXPECT_EQ(Introduce(), client_port);
