@@ -141,11 +141,10 @@ std::vector<AdapterView> ListAllAdapters(AdapterSource& source, CliSystem& syste
              entry.interface_index == record.interface_index;
     });
     if (view.qualifies) {
-      view.reason = view.in_table ? (&table.front() != nullptr &&
-                                             table.front().interface_name == record.interface_name
-                                         ? "qualifies; used for cameras"
-                                         : "qualifies")
-                                  : "qualifies, but only the first four are kept";
+      const bool shown = !table.empty() && table.front().interface_name == record.interface_name;
+      view.reason = !view.in_table ? "qualifies, but only the first four are kept"
+                    : shown        ? "qualifies; used for cameras"
+                                   : "qualifies";
     } else if (record.type == kAdapterTypeWireless) {
       view.reason = "wireless";
     } else if (record.type != kAdapterTypeEthernet) {
@@ -804,7 +803,8 @@ int RunCli(int argc, const char* const* argv, CliContext& context) {
   } catch (const Stop& stop) {
     context.err << "tessaly-cli: " << stop.message << "\n";
     return stop.status;
-  } catch (const Exception& error) {
+  } catch (const std::exception& error) {
+    // Socket errors and anything else that ends a command: its message, on one line.
     context.err << "tessaly-cli: " << OneLine(error.what()) << "\n";
     return kExitFailed;
   }
