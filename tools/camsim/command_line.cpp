@@ -86,8 +86,9 @@ int RunCamsim(int argc, const char* const* argv, std::ostream& out, std::ostream
                      "Cut respond datagrams to N bytes, or pad them (with 0xA5 bytes) to N")
           ->check(CLI::Range(std::size_t{0}, kMaxDatagramSize));
   app.add_option("--junk", faults.junk_count,
-                 "Send N datagrams of random length (0-65507) and content among the answers "
-                 "to every search")
+                 "Send N datagrams of random content among the answers to every search: one in "
+                 "eight a short start of an answer, one in eight 1057-65507 bytes long, the rest "
+                 "0-1056 bytes")
       ->check(CLI::Range(0, 10000));
   app.add_option("--junk-interval", faults.junk_interval_ms,
                  "Send the junk datagrams MS milliseconds apart")

@@ -117,14 +117,19 @@ std::vector<std::uint8_t> Simulator::RandomBytes(std::size_t count) {
 }
 
 std::vector<std::uint8_t> Simulator::JunkBytes() {
-  if (++junk_made_ % kJunkNearMissEvery == 0) {
-    std::vector<std::uint8_t> bytes = RandomBytes(
-        std::uniform_int_distribution<std::size_t>(0, kRespondMinimumExclusive)(random_));
+  const std::uint64_t kind = junk_made_++ % kJunkKinds;
+  const std::size_t most = std::min(faults_.junk_max_size, kMaxDatagramSize);
+  const auto length = [&](std::size_t low, std::size_t high) {
+    high = std::min(high, most);
+    return std::uniform_int_distribution<std::size_t>(std::min(low, high), high)(random_);
+  };
+  if (kind == 0) {
+    std::vector<std::uint8_t> bytes = RandomBytes(length(0, kRespondMinimumExclusive));
     std::copy_n(kRespondMagic.begin(), std::min(bytes.size(), kRespondMagic.size()), bytes.begin());
     return bytes;
   }
-  const std::size_t most = std::min(faults_.junk_max_size, kMaxDatagramSize);
-  return RandomBytes(std::uniform_int_distribution<std::size_t>(0, most)(random_));
+  if (kind == kJunkKinds / 2) return RandomBytes(length(kJunkShortMost + 1, most));
+  return RandomBytes(length(0, kJunkShortMost));
 }
 
 std::uint32_t Simulator::Jitter() {

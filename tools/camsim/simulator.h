@@ -49,9 +49,12 @@ struct Faults {
   std::size_t ack_trailing = 0;                  // random bytes appended to every ack
 };
 
-// Every this many junk datagrams, one starts with the respond magic but is too short to be an
-// answer (at most 20 bytes), so recognition is tried on near misses too.
-inline constexpr std::uint32_t kJunkNearMissEvery = 8;
+// Junk comes in three kinds, taking turns over every eight datagrams: one starts with the respond
+// magic but is too short to be an answer (at most 20 bytes), one is longer than the program's
+// receive buffer (1057 bytes up to the most junk may have), and the other six are no longer than
+// that buffer (0 to 1056 bytes). All of it is random beyond the magic.
+inline constexpr std::uint32_t kJunkKinds = 8;
+inline constexpr std::size_t kJunkShortMost = 1056;
 
 struct Outgoing {
   Port from = Port::kSearch;
