@@ -9,7 +9,12 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+#ifndef _WIN32_WINNT
+#define _WIN32_WINNT 0x0601
+#endif
 #include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
 
 #include "ui/toolkit/control.h"
 
@@ -20,5 +25,8 @@ HWND NativeWindow(const TControl& control);
 HWND RadioItemWindow(const TControl& radio_group, int index);
 // The tab strip of a page control (a WC_TABCONTROL window).
 HWND TabStripWindow(const TControl& page_control);
+// Where a skinned frame's title-bar button stands in the frame: 0 control box, 1 minimise,
+// 2 close.
+RECT TitleButtonRect(const TControl& frame, int button);
 
 }  // namespace tessaly::win32

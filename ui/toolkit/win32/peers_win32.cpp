@@ -601,8 +601,9 @@ class EditPeerW : public PeerBase<detail::EditPeer> {
         return 0;
       }
       case EM_REPLACESEL: {
+        // Subclass procedures get the Unicode form of every message.
         if (lparam == 0) break;
-        std::string text = reinterpret_cast<const char*>(lparam);
+        std::wstring text = reinterpret_cast<const wchar_t*>(lparam);
         const std::size_t room = self->Room();
         if (text.size() > room) {
           text.resize(room);
@@ -780,7 +781,13 @@ class RadioGroupPeerW : public FramePanelBase<detail::RadioGroupPeer> {
       // The first item starts the group and takes the Tab key's stops.
       const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_AUTORADIOBUTTON |
                           (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
-      HWND item = CreateWindowExA(0, "BUTTON", items[i].c_str(), style, 0, 0, 0, 0, hwnd_, nullptr,
+      // Buttons read '&' as an accelerator mark; item texts show as they are.
+      std::string shown;
+      for (char c : items[i]) {
+        shown.push_back(c);
+        if (c == '&') shown.push_back('&');
+      }
+      HWND item = CreateWindowExA(0, "BUTTON", shown.c_str(), style, 0, 0, 0, 0, hwnd_, nullptr,
                                   Instance(), nullptr);
       SendMessageA(item, WM_SETFONT, reinterpret_cast<WPARAM>(hfont()), FALSE);
       items_.push_back(item);
@@ -895,6 +902,8 @@ class ListViewPeerW : public PeerBase<detail::ListViewPeer> {
         SendMessageA(hwnd_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
   }
   void SetCell(int row, int column, const std::string& text) override {
+    // A text beyond the columns is kept in a column of no width, as the row's data.
+    while (static_cast<int>(min_widths_.size()) <= column) AddColumn("", 0, 0);
     LVITEMA item{};
     item.iSubItem = column;
     item.pszText = const_cast<char*>(text.c_str());
@@ -1159,6 +1168,11 @@ class TabSheetPeerW : public PeerBase<detail::ControlPeer> {
 };
 
 }  // namespace
+
+RECT TitleButtonRect(const TControl& frame, int button) {
+  auto* peer = dynamic_cast<SkinFramePeerW*>(&detail::PeerOf(frame));
+  return peer != nullptr ? peer->ButtonRect(button) : RECT{};
+}
 
 HWND NativeWindow(const TControl& control) {
   return dynamic_cast<Win32Peer&>(detail::PeerOf(control)).hwnd();

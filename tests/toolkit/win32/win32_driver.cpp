@@ -1,0 +1,475 @@
+// The conformance suite's driver on the Win32 backend: it acts through the window messages a
+// user's mouse and keyboard produce, posted to the controls' native windows and run through the
+// application's own message loop (so the input block and accelerators apply), and looks at the
+// native windows themselves.
+
+#include <string>
+#include <vector>
+
+#include "tests/toolkit/backend_driver.h"
+#include "ui/toolkit/application.h"
+#include "ui/toolkit/win32/native.h"
+
+namespace tessaly::testing_toolkit {
+
+namespace {
+
+using win32::NativeWindow;
+
+// Every window from `hwnd` up to its top-level window is enabled.
+bool EnabledChain(HWND hwnd) {
+  for (HWND w = hwnd; w != nullptr; w = GetParent(w)) {
+    if (!IsWindowEnabled(w)) return false;
+    if (!(GetWindowLongA(w, GWL_STYLE) & WS_CHILD)) break;
+  }
+  return true;
+}
+
+// Visible as far as its own form goes: the form itself may be hidden.
+bool VisibleInForm(HWND hwnd) {
+  for (HWND w = hwnd; w != nullptr; w = GetParent(w)) {
+    const LONG style = GetWindowLongA(w, GWL_STYLE);
+    if (!(style & WS_CHILD)) break;
+    if (!(style & WS_VISIBLE)) return false;
+  }
+  return true;
+}
+
+// A user can reach it: shown on a shown window, and enabled.
+bool Reachable(HWND hwnd) {
+  return hwnd != nullptr && IsWindowVisible(hwnd) && EnabledChain(hwnd);
+}
+
+std::string WindowText(HWND hwnd) {
+  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+// What a caption drawn with accelerator marks shows.
+std::string WithoutMarks(const std::string& caption) {
+  std::string shown;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    if (caption[i] == '&' && i + 1 == caption.size()) continue;
+    shown.push_back(caption[i]);
+  }
+  return shown;
+}
+
+void Pump() {
+  Application().ProcessMessages();
+}
+
+// A left click at a point of the window, as the system delivers it: the hover first, then the
+// button going down and up.
+void PostClick(HWND hwnd, POINT point) {
+  const LPARAM at = MAKELPARAM(point.x, point.y);
+  PostMessageA(hwnd, WM_MOUSEMOVE, 0, at);
+  PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageA(hwnd, WM_LBUTTONUP, 0, at);
+  Pump();
+}
+
+void PostClickCentre(HWND hwnd) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  PostClick(hwnd, POINT{r.right / 2, r.bottom / 2});
+}
+
+UINT VirtualKey(Key key) {
+  switch (key) {
+    case Key::kSpace:
+      return VK_SPACE;
+    case Key::kEnter:
+      return VK_RETURN;
+    case Key::kBackspace:
+      return VK_BACK;
+    case Key::kDelete:
+      return VK_DELETE;
+    case Key::kHome:
+      return VK_HOME;
+    case Key::kEnd:
+      break;
+  }
+  return VK_END;
+}
+
+LPARAM KeyData(UINT vk, bool up) {
+  const UINT scan = MapVirtualKeyA(vk, MAPVK_VK_TO_VSC);
+  LPARAM data = 1 | static_cast<LPARAM>(scan << 16);
+  if (vk == VK_DELETE || vk == VK_HOME || vk == VK_END) data |= 1 << 24;  // extended keys
+  if (up) data |= static_cast<LPARAM>(0xC0000000u);
+  return data;
+}
+
+// --- message boxes: answered when they come up --------------------------------------------
+
+struct BoxWatch {
+  bool armed = false;
+  MessageBoxResult answer = MessageBoxResult::kOk;
+  std::optional<ShownMessageBox> seen;
+  HHOOK hook = nullptr;
+};
+
+BoxWatch& Boxes() {
+  static BoxWatch watch;
+  return watch;
+}
+
+MessageBoxIcon IconOf(HWND box) {
+  struct Known {
+    LPCSTR id;
+    MessageBoxIcon icon;
+  };
+  const Known known[] = {{reinterpret_cast<LPCSTR>(IDI_HAND), MessageBoxIcon::kError},
+                         {reinterpret_cast<LPCSTR>(IDI_QUESTION), MessageBoxIcon::kQuestion},
+                         {reinterpret_cast<LPCSTR>(IDI_EXCLAMATION), MessageBoxIcon::kWarning},
+                         {reinterpret_cast<LPCSTR>(IDI_ASTERISK), MessageBoxIcon::kInformation}};
+  for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) continue;
+    const auto shown = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+    for (const Known& k : known) {
+      if (shown == LoadIconA(nullptr, k.id)) return k.icon;
+    }
+  }
+  return MessageBoxIcon::kNone;
+}
+
+std::string TextOf(HWND box) {
+  for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    char name[16] = {};
+    GetClassNameA(child, name, sizeof(name));
+    if (lstrcmpiA(name, "Static") == 0 &&
+        (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) {
+      std::string text = WindowText(child);
+      if (!text.empty()) return text;
+    }
+  }
+  return {};
+}
+
+LRESULT CALLBACK WatchBoxes(int code, WPARAM wparam, LPARAM lparam) {
+  BoxWatch& watch = Boxes();
+  if (code == HCBT_ACTIVATE && watch.armed) {
+    auto box = reinterpret_cast<HWND>(wparam);
+    char name[16] = {};
+    GetClassNameA(box, name, sizeof(name));
+    if (lstrcmpA(name, "#32770") == 0) {
+      watch.armed = false;
+      ShownMessageBox seen;
+      seen.owner = NativeHandle{reinterpret_cast<std::uintptr_t>(GetWindow(box, GW_OWNER))};
+      seen.caption = WindowText(box);
+      seen.text = TextOf(box);
+      seen.icon = IconOf(box);
+      HWND cancel = GetDlgItem(box, IDCANCEL);
+      seen.buttons = cancel != nullptr && (GetWindowLongA(cancel, GWL_STYLE) & WS_VISIBLE)
+                         ? MessageBoxButtons::kOkCancel
+                         : MessageBoxButtons::kOk;
+      watch.seen = seen;
+      const int id = watch.answer == MessageBoxResult::kCancel ? IDCANCEL : IDOK;
+      PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
+    }
+  }
+  return CallNextHookEx(watch.hook, code, wparam, lparam);
+}
+
+// --- the event loop -------------------------------------------------------------------------
+
+constexpr UINT kRunInside = WM_APP + 1;
+constexpr UINT_PTR kWatchdog = 1;
+
+struct LoopHelper {
+  HWND window = nullptr;
+  std::vector<std::function<void()>> queued;
+  bool timed_out = false;
+};
+
+LoopHelper& Loop() {
+  static LoopHelper helper;
+  return helper;
+}
+
+LRESULT CALLBACK LoopProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == kRunInside) {
+    auto& queued = Loop().queued;
+    if (!queued.empty()) {
+      auto action = queued.front();
+      queued.erase(queued.begin());
+      action();
+    }
+    return 0;
+  }
+  if (message == WM_TIMER && wparam == kWatchdog) {
+    KillTimer(hwnd, kWatchdog);
+    Loop().timed_out = true;
+    Application().Terminate();
+    return 0;
+  }
+  return DefWindowProcA(hwnd, message, wparam, lparam);
+}
+
+HWND LoopWindow() {
+  LoopHelper& helper = Loop();
+  if (helper.window == nullptr) {
+    WNDCLASSA window_class{};
+    window_class.lpfnWndProc = LoopProc;
+    window_class.hInstance = GetModuleHandleA(nullptr);
+    window_class.lpszClassName = "TessalyTestLoop";
+    RegisterClassA(&window_class);
+    helper.window = CreateWindowExA(0, "TessalyTestLoop", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    GetModuleHandleA(nullptr), nullptr);
+  }
+  return helper.window;
+}
+
+// --- counting paints --------------------------------------------------------------------------
+
+constexpr UINT_PTR kPaintCounter = 0x7E60;
+
+LRESULT CALLBACK CountPaints(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                             DWORD_PTR data) {
+  if (message == WM_PAINT) ++*reinterpret_cast<int*>(data);
+  return DefSubclassProc(hwnd, message, wparam, lparam);
+}
+
+class Win32Driver : public BackendDriver {
+ public:
+  bool ShowActive(TForm& form) override {
+    form.Show();
+    HWND hwnd = NativeWindow(form);
+    SetForegroundWindow(hwnd);
+    SetActiveWindow(hwnd);
+    for (int i = 0; i < 20 && GetActiveWindow() != hwnd; ++i) {
+      Pump();
+      Sleep(10);
+    }
+    Pump();
+    return form.Showing() && GetActiveWindow() == hwnd;
+  }
+
+  bool RunEventLoop(const std::function<void()>& inside) override {
+    HWND helper = LoopWindow();
+    Loop().queued.push_back(inside);
+    Loop().timed_out = false;
+    PostMessageA(helper, kRunInside, 0, 0);
+    SetTimer(helper, kWatchdog, 5000, nullptr);
+    Application().Run();
+    KillTimer(helper, kWatchdog);
+    return !Loop().timed_out;
+  }
+
+  void Settle() override {
+    Pump();
+    Sleep(20);
+    Pump();
+  }
+
+  void Click(TControl& control) override {
+    HWND hwnd = NativeWindow(control);
+    if (!Reachable(hwnd)) return;
+    PostClickCentre(hwnd);
+  }
+
+  bool Focus(TControl& control) override {
+    HWND hwnd = NativeWindow(control);
+    if (!Reachable(hwnd)) return false;
+    SetFocus(hwnd);
+    Pump();
+    return GetFocus() == hwnd;
+  }
+
+  void PressKey(TControl& control, Key key) override {
+    if (!Focus(control)) return;
+    HWND hwnd = GetFocus();
+    const UINT vk = VirtualKey(key);
+    PostMessageA(hwnd, WM_KEYDOWN, vk, KeyData(vk, false));
+    PostMessageA(hwnd, WM_KEYUP, vk, KeyData(vk, true));
+    Pump();
+  }
+
+  void PressAccelerator(TForm& form, char letter) override {
+    HWND target = GetFocus();
+    if (target == nullptr || GetAncestor(target, GA_ROOT) != NativeWindow(form)) {
+      target = NativeWindow(form);
+    }
+    const LPARAM alt = 1 | (1 << 29);  // repeat count 1, Alt held
+    PostMessageA(target, WM_SYSCHAR, static_cast<unsigned char>(letter), alt);
+    Pump();
+  }
+
+  void TypeText(TSkinEdit& edit, std::string_view text) override {
+    if (!Focus(edit)) return;
+    HWND hwnd = NativeWindow(edit);
+    for (char c : text) PostMessageA(hwnd, WM_CHAR, static_cast<unsigned char>(c), 1);
+    Pump();
+  }
+
+  void Paste(TSkinEdit& edit, std::string_view text) override {
+    if (!Focus(edit)) return;
+    HWND hwnd = NativeWindow(edit);
+    if (!OpenClipboard(hwnd)) return;
+    EmptyClipboard();
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    auto* chars = static_cast<char*>(GlobalLock(data));
+    std::copy(text.begin(), text.end(), chars);
+    chars[text.size()] = '\0';
+    GlobalUnlock(data);
+    SetClipboardData(CF_TEXT, data);
+    CloseClipboard();
+    PostMessageA(hwnd, WM_PASTE, 0, 0);
+    Pump();
+  }
+
+  void SelectAll(TSkinEdit& edit) override {
+    if (!Focus(edit)) return;
+    SendMessageA(NativeWindow(edit), EM_SETSEL, 0, -1);
+  }
+
+  void ClickItem(TSkinRadioGroup& group, int index) override {
+    HWND item = win32::RadioItemWindow(group, index);
+    if (!Reachable(item)) return;
+    PostClickCentre(item);
+  }
+
+  void SelectRow(TSkinListView& list, int row) override {
+    HWND hwnd = NativeWindow(list);
+    if (!Reachable(hwnd)) return;
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    if (!SendMessageA(hwnd, LVM_GETITEMRECT, static_cast<WPARAM>(row),
+                      reinterpret_cast<LPARAM>(&r))) {
+      return;
+    }
+    PostClick(hwnd, POINT{r.left + 8, (r.top + r.bottom) / 2});
+  }
+
+  void ClickTab(TSkinPageControl& pages, int index) override {
+    HWND strip = win32::TabStripWindow(pages);
+    if (!Reachable(strip)) return;
+    RECT r{};
+    if (!SendMessageA(strip, TCM_GETITEMRECT, static_cast<WPARAM>(index),
+                      reinterpret_cast<LPARAM>(&r))) {
+      return;
+    }
+    PostClick(strip, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  }
+
+  bool RequestClose(TForm& form) override {
+    HWND hwnd = NativeWindow(form);
+    PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump();
+    return !IsWindowVisible(hwnd);
+  }
+
+  void ClickTitleButton(TSkinForm& frame, TitleButton button) override {
+    HWND hwnd = NativeWindow(frame);
+    if (!Reachable(hwnd)) return;
+    const RECT r = win32::TitleButtonRect(frame, static_cast<int>(button));
+    PostClick(hwnd, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  }
+
+  void AnswerNextMessageBox(MessageBoxResult answer) override {
+    BoxWatch& watch = Boxes();
+    if (watch.hook == nullptr) {
+      watch.hook = SetWindowsHookExA(WH_CBT, WatchBoxes, nullptr, GetCurrentThreadId());
+    }
+    watch.armed = true;
+    watch.answer = answer;
+    watch.seen.reset();
+  }
+
+  std::string DisplayedText(const TControl& control) override {
+    HWND hwnd = NativeWindow(control);
+    if (const auto* edit = dynamic_cast<const TSkinEdit*>(&control)) {
+      const auto mask = static_cast<char>(SendMessageA(hwnd, EM_GETPASSWORDCHAR, 0, 0));
+      const std::string text = edit->Text();
+      return mask != '\0' ? std::string(text.size(), mask) : text;
+    }
+    if (dynamic_cast<const TSkinButton*>(&control) != nullptr)
+      return WithoutMarks(WindowText(hwnd));
+    if (dynamic_cast<const TLabel*>(&control) != nullptr) {
+      const bool marks = !(GetWindowLongA(hwnd, GWL_STYLE) & SS_NOPREFIX);
+      return marks ? WithoutMarks(WindowText(hwnd)) : WindowText(hwnd);
+    }
+    if (const auto* page = dynamic_cast<const TSkinTabSheet*>(&control)) {
+      HWND strip = win32::TabStripWindow(*page->PageControl());
+      char text[256] = {};
+      TCITEMA item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = text;
+      item.cchTextMax = sizeof(text);
+      SendMessageA(strip, TCM_GETITEMA, static_cast<WPARAM>(page->PageIndex()),
+                   reinterpret_cast<LPARAM>(&item));
+      return text;
+    }
+    // Forms, the frame's title bar, group boxes and radio groups draw their text as it is.
+    return WindowText(hwnd);
+  }
+
+  bool IsShownEnabled(const TControl& control) override {
+    return EnabledChain(NativeWindow(control));
+  }
+  bool IsShown(const TControl& control) override { return VisibleInForm(NativeWindow(control)); }
+  bool HasFocus(const TControl& control) override { return GetFocus() == NativeWindow(control); }
+  bool IsMinimized(const TForm& form) override { return IsIconic(NativeWindow(form)) != FALSE; }
+
+  int CheckedItem(const TSkinRadioGroup& group) override {
+    int checked = -1;
+    for (int i = 0; HWND item = win32::RadioItemWindow(group, i); ++i) {
+      if (SendMessageA(item, BM_GETCHECK, 0, 0) != BST_CHECKED) continue;
+      if (checked != -1) return -2;
+      checked = i;
+    }
+    return checked;
+  }
+  int RowCount(const TSkinListView& list) override {
+    return static_cast<int>(SendMessageA(NativeWindow(list), LVM_GETITEMCOUNT, 0, 0));
+  }
+  std::string CellText(const TSkinListView& list, int row, int column) override {
+    char text[512] = {};
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = sizeof(text);
+    SendMessageA(NativeWindow(list), LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
+                 reinterpret_cast<LPARAM>(&item));
+    return text;
+  }
+  int SelectedRow(const TSkinListView& list) override {
+    return static_cast<int>(
+        SendMessageA(NativeWindow(list), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  }
+  int ShownPage(const TSkinPageControl& pages) override {
+    for (int i = 0; i < pages.PageCount(); ++i) {
+      if (GetWindowLongA(NativeWindow(*pages.Pages(i)), GWL_STYLE) & WS_VISIBLE) return i;
+    }
+    return -1;
+  }
+  int PaintsDuring(const TControl& control, const std::function<void()>& action) override {
+    HWND hwnd = NativeWindow(control);
+    int paints = 0;
+    SetWindowSubclass(hwnd, CountPaints, kPaintCounter, reinterpret_cast<DWORD_PTR>(&paints));
+    action();
+    RemoveWindowSubclass(hwnd, CountPaints, kPaintCounter);
+    return paints;
+  }
+  std::optional<ShownMessageBox> LastMessageBox() override { return Boxes().seen; }
+  bool ShowsWaitCursor() override {
+    return GetCursor() == LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_WAIT));
+  }
+};
+
+}  // namespace
+
+void PrepareBackend() {}
+
+std::unique_ptr<BackendDriver> MakeBackendDriver() {
+  return std::make_unique<Win32Driver>();
+}
+
+}  // namespace tessaly::testing_toolkit
