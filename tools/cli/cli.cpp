@@ -640,6 +640,7 @@ int RunDiagnose(CliContext& context, const SearchOptions& options) {
   if (!usable) out << "  none: no adapter qualifies\n";
   for (const AdapterRecord& adapter : session.network().adapters()) {
     TUdpClient client;
+    client.SetReceiveBufferSize(kLargeReceiveBufferSize);
     if (!adapter.interface_name.empty()) {
       client.SetOutgoingInterface(adapter.interface_name);
     } else {
