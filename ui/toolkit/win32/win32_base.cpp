@@ -17,14 +17,17 @@ constexpr const char* kPeerProperty = "TessalyPeer";
 LRESULT CALLBACK PanelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
 // The child a notification came from, for the messages a parent passes back.
-HWND SourceOf(UINT message, WPARAM wparam, LPARAM lparam) {
+HWND SourceOf(UINT message, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND:
       return reinterpret_cast<HWND>(lparam);
     case WM_NOTIFY:
       return reinterpret_cast<const NMHDR*>(lparam)->hwndFrom;
-    case WM_DRAWITEM:
-      return wparam != 0 ? reinterpret_cast<const DRAWITEMSTRUCT*>(lparam)->hwndItem : nullptr;
+    case WM_DRAWITEM: {
+      // Our children carry no control IDs, so wparam is 0 for them too: tell menus by type.
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+      return item->CtlType == ODT_MENU ? nullptr : item->hwndItem;
+    }
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
@@ -43,7 +46,7 @@ bool IsColourMessage(UINT message) {
 LRESULT CALLBACK PanelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* peer = reinterpret_cast<Win32Peer*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   LRESULT result = 0;
-  if (HWND source = SourceOf(message, wparam, lparam); source != nullptr && source != hwnd) {
+  if (HWND source = SourceOf(message, lparam); source != nullptr && source != hwnd) {
     if (Win32Peer* child = Win32Peer::FromHwnd(source)) {
       if (child->OnReflected(message, wparam, lparam, result)) return result;
     }
