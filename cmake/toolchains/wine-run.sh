@@ -28,11 +28,11 @@ mkdir -p "$WINEPREFIX"
 (
   flock 9
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    wineboot -i </dev/null >/dev/null 2>&1 || true
-    wineserver -w
+    wineboot -i </dev/null >/dev/null 2>&1 9>&- || true
+    wineserver -w 9>&-
   fi
-  if wineserver -p60 </dev/null >/dev/null 2>&1; then
-    wineboot </dev/null >/dev/null 2>&1 || true
+  if wineserver -p60 </dev/null >/dev/null 2>&1 9>&-; then
+    wineboot </dev/null >/dev/null 2>&1 9>&- || true
   fi
 ) 9>"$WINEPREFIX.lock"
 
