@@ -67,6 +67,11 @@ std::uint32_t AdapterIndexByName(const std::string& name) {
   const auto block = AdaptersInfoBlock();
   const IP_ADAPTER_INFO* adapter =
       FindAdapter(block, [&name](const IP_ADAPTER_INFO& a) { return name == a.AdapterName; });
+  // A user names an adapter by what the system shows of it, its description.
+  if (adapter == nullptr) {
+    adapter =
+        FindAdapter(block, [&name](const IP_ADAPTER_INFO& a) { return name == a.Description; });
+  }
   return adapter != nullptr ? adapter->Index : 0;
 }
 

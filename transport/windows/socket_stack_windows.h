@@ -50,7 +50,8 @@ class TSocketStackWindows final : public TSocketStack {
 // there is no such adapter or it has no address.
 std::optional<AddressBytes> InterfaceAddress(std::uint32_t interface_index);
 
-// The index of the adapter whose AdapterName is name; 0 when there is none.
+// The index of the adapter whose AdapterName is name, else of the first whose Description is;
+// 0 when there is none.
 std::uint32_t AdapterIndexByName(const std::string& name);
 
 }  // namespace tessaly
