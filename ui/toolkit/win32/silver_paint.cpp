@@ -119,7 +119,7 @@ void FillVertical(HDC dc, const RECT& rect, Stop a, Stop b, Stop c) {
 
 void DrawPushButton(HDC dc, const RECT& rect, ButtonState state, COLORREF border,
                     COLORREF background, HFONT font, std::string_view caption) {
-  Stop stops[3];
+  Stop stops[3] = {};
   int count = 3;
   COLORREF edge = border;
   if (!state.enabled) {
@@ -215,7 +215,7 @@ void DrawTitleBar(HDC dc, int width, COLORREF) {
 void DrawTitleButton(HDC dc, int left, int top, TitleButton kind, Picture picture) {
   const RECT box{left, top, left + kTitleButtonWidth, top + kTitleButtonHeight};
   const bool close = kind == TitleButton::kClose;
-  Stop stops[2];
+  Stop stops[2] = {};
   COLORREF edge = 0;
   COLORREF glyph = RGB(255, 255, 255);
   switch (picture) {
