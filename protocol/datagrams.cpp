@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "protocol/codecs.h"
+#include "protocol/secure_clear.h"
 
 namespace tessaly {
 namespace {
@@ -95,6 +96,10 @@ std::string CameraRecord::firmware_version() const {
 ParameterDatagram::ParameterDatagram(const MacAddress& target) {
   std::copy(kParameterMagic.begin(), kParameterMagic.end(), bytes_.begin());
   std::copy(target.begin(), target.end(), Field(parameter::kMacAddress).begin());
+}
+
+ParameterDatagram::~ParameterDatagram() {
+  SecureClear(bytes_);
 }
 
 std::optional<ParameterDatagram> ParameterDatagram::FromDatagram(

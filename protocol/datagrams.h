@@ -191,6 +191,10 @@ class ParameterDatagram {
   // Zero-filled, with the magic and the target's MAC address written.
   explicit ParameterDatagram(const MacAddress& target);
   explicit ParameterDatagram(const Bytes& bytes) : bytes_(bytes) {}
+  ParameterDatagram(const ParameterDatagram&) = default;
+  ParameterDatagram& operator=(const ParameterDatagram&) = default;
+  // The datagram carries passwords: every copy clears its bytes when it goes.
+  ~ParameterDatagram();
 
   // A received datagram that is a parameter datagram (exactly 656 bytes, right magic).
   static std::optional<ParameterDatagram> FromDatagram(std::span<const std::uint8_t> datagram);

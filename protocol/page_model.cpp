@@ -6,6 +6,7 @@
 
 #include "protocol/codecs.h"
 #include "protocol/page_table.h"
+#include "protocol/secure_clear.h"
 
 namespace tessaly {
 namespace {
@@ -73,6 +74,10 @@ bool InRange(const std::optional<std::int32_t>& value, std::int32_t low, std::in
 }
 
 }  // namespace
+
+PageValues::~PageValues() {
+  for (const auto member : kPasswordMembers) SecureClear(this->*member);
+}
 
 PageValues PageValuesFromRecord(const CameraRecord& record) {
   PageValues page;

@@ -68,6 +68,9 @@ struct PageValues {
   std::string new_user_password;   // txtNewUserPassword
   int user_password_option = -1;   // optUserPassword: Off, On
 
+  // The seven passwords are cleared when the values go, in every copy.
+  ~PageValues();
+
   friend bool operator==(const PageValues&, const PageValues&) = default;
 };
 
