@@ -22,6 +22,7 @@
 
 #include "protocol/codecs.h"
 #include "protocol/datagrams.h"
+#include "tests/lab/transport/lab_namespace.h"
 #include "tools/camsim/records_json.h"
 #include "transport/net_exceptions.h"
 #include "transport/udp_client.h"
@@ -34,15 +35,6 @@ using Bytes = std::vector<std::uint8_t>;
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
-}
-
-// True only when this process provably sits in the lab's pc namespace: the namespace that
-// ip netns keeps under /run/netns/$LAB_PC_NS is its own.
-bool InsideLabPcNamespace() {
-  const std::string name = Env("LAB_PC_NS");
-  if (name.empty() || name.find('/') != std::string::npos) return false;
-  std::error_code error;
-  return std::filesystem::equivalent("/proc/self/ns/net", "/run/netns/" + name, error) && !error;
 }
 
 bool HasDefaultRoute() {
