@@ -27,8 +27,13 @@ std::string_view FieldWord(CheckedField field) {
 }
 
 std::string InvalidInputMessage(std::string_view field_word) {
-  std::string message(kInvalidInputFormat);
-  message.replace(message.find("%s"), 2, field_word);
+  // Built by appending: an in-place replace trips gcc 12's -Wrestrict in optimised builds.
+  const std::size_t at = kInvalidInputFormat.find("%s");
+  std::string message;
+  message.reserve(kInvalidInputFormat.size() + field_word.size());
+  message.append(kInvalidInputFormat.substr(0, at))
+      .append(field_word)
+      .append(kInvalidInputFormat.substr(at + 2));
   return message;
 }
 
