@@ -14,6 +14,7 @@ packages=(
   iproute2 util-linux procps
   nftables jq python3 lintian
   xvfb xauth fonts-liberation fonts-dejavu-core
+  clang-14 libfuzzer-14-dev
 )
 if [ "${1:-}" = "demo" ]; then
   packages+=(xdotool imagemagick)

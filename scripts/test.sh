@@ -16,6 +16,11 @@ for preset in ci ci-asan; do
   ctest --preset "$preset" -j "$jobs"
 done
 
+# --- Fuzzing: a few seconds of each libFuzzer target (clang-14, ASan + UBSan; build/fuzz).
+# scripts/fuzz.sh --long is the long run whose figures docs/reliability.md keeps.
+echo "=== fuzz (short) ==="
+scripts/fuzz.sh --short
+
 # The layers without the window, as a build without Qt has them.
 echo "=== nogui ==="
 cmake --preset nogui >/dev/null
