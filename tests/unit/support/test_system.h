@@ -21,9 +21,8 @@ int ProcessId();
 // timeout_ms.
 bool SocketReadable(std::intptr_t socket, int timeout_ms);
 
-// The name of a network interface that a datagram to 127.0.0.1 may be sent through: the
-// loopback interface where it has a name, else an adapter with an IPv4 address. Nothing when
-// there is none.
+// The name of the loopback interface, for sending to 127.0.0.1 through a named interface;
+// nothing where it has no name.
 std::optional<std::string> InterfaceReachingLoopback();
 
 // A plain UDP socket bound to 127.0.0.1 on a port the system chose. Throws std::runtime_error

@@ -215,6 +215,22 @@ TEST_F(LoopbackTest, OutgoingInterfaceByNameCarriesTheDatagram) {
   EXPECT_EQ(Introduce(), client_port);
 }
 
+TEST_F(LoopbackTest, AnswerFromAPortNobodyListensOnDoesNotEndTheNextReceive) {
+  std::uint16_t closed_port = 0;
+  {
+    const test::LoopbackSocket gone;
+    closed_port = gone.port();
+  }
+  client_.SetPort(closed_port);
+  const Bytes payload = Pattern(4);
+  client_.SendDatagram(payload.data(), 4);  // the system answers with ICMP port unreachable
+  EXPECT_EQ(client_.ReceiveDatagram(buffer_.data(), 1056, 200), 0);
+
+  client_.SetPort(peer_.port());  // and the socket still works
+  client_.SendDatagram(payload.data(), 4);
+  ASSERT_TRUE(peer_.Receive().has_value());
+}
+
 TEST_F(LoopbackTest, OutgoingInterfaceThatDoesNotExistFails) {
   client_.SetOutgoingInterface("tessaly-none0");
   const Bytes payload = Pattern(4);

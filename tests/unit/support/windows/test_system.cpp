@@ -1,13 +1,10 @@
+#include "tests/unit/support/test_system.h"
+
 #include <windows.h>
 #include <winsock2.h>
-// After winsock2.h, or windows.h brings the old winsock.h.
-#include <iphlpapi.h>
 
 #include <cstdlib>
 #include <stdexcept>
-#include <vector>
-
-#include "tests/unit/support/test_system.h"
 
 namespace tessaly::test {
 namespace {
@@ -48,15 +45,8 @@ int ProcessId() {
 }
 
 std::optional<std::string> InterfaceReachingLoopback() {
-  // Windows lists no loopback adapter; a datagram sent from an adapter's own address to
-  // 127.0.0.1 stays on the machine all the same.
-  ULONG size = 0;
-  if (GetAdaptersInfo(nullptr, &size) != ERROR_BUFFER_OVERFLOW) return std::nullopt;
-  std::vector<IP_ADAPTER_INFO> block(size / sizeof(IP_ADAPTER_INFO) + 1);
-  if (GetAdaptersInfo(block.data(), &size) != ERROR_SUCCESS) return std::nullopt;
-  for (const IP_ADAPTER_INFO* info = block.data(); info != nullptr; info = info->Next) {
-    if (std::string(info->IpAddressList.IpAddress.String) != "0.0.0.0") return info->AdapterName;
-  }
+  // Windows lists no loopback adapter, and a socket bound to another adapter may not reach
+  // 127.0.0.1 (Wine ties it to that device). The lab tests send through a real adapter.
   return std::nullopt;
 }
 
