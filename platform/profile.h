@@ -45,6 +45,18 @@ class Profile {
   std::vector<Section> sections_;
 };
 
+// The system's profile service, as the program reads its configuration file: on Windows
+// GetPrivateProfileIntA and GetPrivateProfileStringA, elsewhere a Profile loaded from path. A
+// missing file, section or key, or a value that does not start with a number, gives default_value
+// on every system (the Windows service alone reads such a value as 0, which would end every
+// search at once).
+int ReadSystemProfileInt(const std::string& path, std::string_view section, std::string_view key,
+                         int default_value);
+// The value as the system keeps it (trimmed, quotes removed); nothing when the key is missing or
+// empty.
+std::optional<std::string> ReadSystemProfileString(const std::string& path,
+                                                   std::string_view section, std::string_view key);
+
 // The leading decimal integer of text (after spaces and tabs, with an optional sign), saturated
 // to the range of int; nothing when no digit follows.
 std::optional<int> ParseLeadingInteger(std::string_view text);

@@ -22,8 +22,9 @@ bool EndsWithExe(std::string_view path) {
          (tail[2] == 'x' || tail[2] == 'X') && (tail[3] == 'e' || tail[3] == 'E');
 }
 
-int ReadTimeout(const Profile& profile, std::string_view key, int default_value) {
-  return std::clamp(profile.ReadInt(kConfigSection, key, default_value), 0, kMaxTimeout);
+int ReadTimeout(const std::string& path, std::string_view key, int default_value) {
+  return std::clamp(ReadSystemProfileInt(path, kConfigSection, key, default_value), 0,
+                    kMaxTimeout);
 }
 
 }  // namespace
@@ -70,10 +71,10 @@ Configuration ReadConfiguration(const std::string& path) {
   Configuration config;
   config.path = path;
   if (path.empty()) return config;
-  const Profile profile = Profile::Load(path);
-  config.search_timeout = ReadTimeout(profile, "search_timeout", kDefaultSearchTimeout);
-  config.save_timeout = ReadTimeout(profile, "save_timeout", kDefaultSaveTimeout);
-  config.adapter = profile.ReadString(kConfigSection, "adapter").value_or("");
+  // Through the system's profile service, one key at a time, as the Windows build asks it.
+  config.search_timeout = ReadTimeout(path, "search_timeout", kDefaultSearchTimeout);
+  config.save_timeout = ReadTimeout(path, "save_timeout", kDefaultSaveTimeout);
+  config.adapter = ReadSystemProfileString(path, kConfigSection, "adapter").value_or("");
   return config;
 }
 

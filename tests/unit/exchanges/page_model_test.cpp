@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <map>
@@ -495,7 +496,14 @@ TEST(PageTable, HoldsEveryPageValueOnceWithOneControlAndOneKey) {
     SCOPED_TRACE(std::string(entry.key));
     EXPECT_TRUE(keys.insert(entry.key).second) << "key twice";
     EXPECT_TRUE(controls.insert(entry.control).second) << "control twice";
-    EXPECT_THAT(std::string(entry.key), ::testing::MatchesRegex("[a-z0-9]+(-[a-z0-9]+)*"));
+    // Lower-case words joined by single hyphens (spelled out: GoogleTest's regex on Windows is
+    // too simple for the pattern).
+    const bool word_chars = std::all_of(entry.key.begin(), entry.key.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    });
+    EXPECT_TRUE(word_chars && !entry.key.empty() && entry.key.front() != '-' &&
+                entry.key.back() != '-' && entry.key.find("--") == std::string_view::npos)
+        << "key spelling";
     ASSERT_NE(entry.is_text(), entry.is_choice());
     ASSERT_NE(entry.field, nullptr);
     EXPECT_EQ(FindPageEntry(entry.key), &entry);

@@ -28,10 +28,15 @@ TEST(ConfigPath, BesideTheExecutable) {
 }
 
 TEST(ConfigPath, UserFolder) {
-  EXPECT_EQ(UserConfigFile({"/xdg", "/home/u"}), "/xdg/tessaly/tessaly.ini");
-  EXPECT_EQ(UserConfigFile({std::nullopt, "/home/u"}), "/home/u/.config/tessaly/tessaly.ini");
-  EXPECT_EQ(UserConfigFile({"", "/home/u"}), "/home/u/.config/tessaly/tessaly.ini");
-  EXPECT_EQ(UserConfigFile({"relative/dir", "/home/u"}), "/home/u/.config/tessaly/tessaly.ini");
+  // Absolute on the platform running the test ("/xdg", or "C:\xdg" on Windows).
+  const fs::path root = fs::current_path().root_path();
+  const std::string xdg = (root / "xdg").string();
+  const std::string home = (root / "home" / "u").string();
+  const std::string in_home = (root / "home" / "u" / ".config" / "tessaly" / "tessaly.ini").string();
+  EXPECT_EQ(UserConfigFile({xdg, home}), (root / "xdg" / "tessaly" / "tessaly.ini").string());
+  EXPECT_EQ(UserConfigFile({std::nullopt, home}), in_home);
+  EXPECT_EQ(UserConfigFile({"", home}), in_home);
+  EXPECT_EQ(UserConfigFile({"relative/dir", home}), in_home);
   EXPECT_EQ(UserConfigFile({std::nullopt, std::nullopt}), "");
 }
 

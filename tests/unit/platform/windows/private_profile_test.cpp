@@ -57,6 +57,15 @@ TEST_F(PrivateProfileTest, AgreesWithTheProgramsOwnReader) {
   }
 }
 
+TEST_F(PrivateProfileTest, TheProgramsReadingKeepsTheDefaultForAValueWithoutDigits) {
+  Write("[system]\nsave_timeout=soon\nsearch_timeout=7s\nadapter= {4D36E972} \n");
+  EXPECT_EQ(ReadPrivateProfileInt(path_.string(), "system", "save_timeout", 10), 0);
+  EXPECT_EQ(ReadSystemProfileInt(path_.string(), "system", "save_timeout", 10), 10);
+  EXPECT_EQ(ReadSystemProfileInt(path_.string(), "system", "search_timeout", 5), 7);
+  EXPECT_EQ(ReadSystemProfileString(path_.string(), "system", "adapter"), "{4D36E972}");
+  EXPECT_EQ(ReadSystemProfileString(path_.string(), "system", "missing"), std::nullopt);
+}
+
 TEST_F(PrivateProfileTest, MissingFileGivesTheDefault) {
   EXPECT_EQ(ReadPrivateProfileInt(path_.string(), "system", "save_timeout", 10), 10);
 }
