@@ -19,6 +19,7 @@ SessionOptions SessionOptionsOf(const AppContext& context) {
   SessionOptions options;
   options.executable_path = context.executable_path;
   options.config_environment = context.config_environment;
+  options.config_file = context.config_file;
   options.adapter_source = context.adapter_source;
   return options;
 }

@@ -31,6 +31,9 @@ struct AppContext {
   // application's title. Nothing when the platform cannot tell.
   std::optional<std::string> executable_path;
   ConfigEnvironment config_environment;
+  // Read this configuration file in place of looking beside the executable and in the user's
+  // folder.
+  std::optional<std::string> config_file;
   // Where the adapters and the host's network parameters come from; null for the system's.
   AdapterSource* adapter_source = nullptr;
   // Ends the process when the user gives up waiting for an adapter; empty for std::exit, so the

@@ -1,29 +1,33 @@
 // The window against tessaly-camsim across the lab's virtual cable: the program's own start-up
 // (configuration, adapter query, outgoing interface) in the pc namespace, Find and Save driven as
-// a user would, and the simulator's state file showing what the cameras applied.
+// a user would, and the simulator's state file showing what the cameras applied. The same test
+// drives the window on every toolkit backend; on Windows it runs under Wine with a wineserver of
+// its own in the pc namespace.
 //
-// Run by lab.sh and with_camsim.sh (see CMakeLists.txt); the scenario is the first argument.
+// Run by lab.sh and with_camsim.sh (see CMakeLists.txt); the case is chosen by --gtest_filter.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/startup.h"
+#include "hostinfo/host_network.h"
 #include "platform/clock.h"
 #include "protocol/codecs.h"
-#include "tests/support/gui_support.h"
+#include "tests/support/recorded_dialogs.h"
 #include "ui/Unit1.h"
 #include "ui/toolkit/application.h"
 
 namespace tessaly {
 namespace {
 
-using testing_gui::RecordedMessageBoxes;
+using testing_support::RecordedMessageBoxes;
 
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
@@ -39,13 +43,13 @@ class WindowLabTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(Env("LAB_PC_IF").empty()) << "run me in the lab";
-    // The configuration comes from the user's folder, as for an installed program.
-    config_home_ = Env("LAB_DIR") + "/window-config";
-    std::filesystem::create_directories(config_home_ + "/tessaly");
-    std::ofstream(config_home_ + "/tessaly/tessaly.ini")
-        << "[system]\nsearch_timeout=1\nsave_timeout=" << save_timeout_ << "\n";
+    // Time-outs other than the defaults, so the window shows that it read them. The lab's folder
+    // is a Unix path, which Wine opens as it is.
+    const std::string config_file = Env("LAB_DIR") + "/tessaly.ini";
+    std::ofstream(config_file) << "[system]\nsearch_timeout=" << kSearchTimeout
+                               << "\nsave_timeout=" << kSaveTimeout << "\n";
     AppContext context;
-    context.config_environment.xdg_config_home = config_home_;
+    context.config_file = config_file;
     form_ = CreateMainWindow(context);
     ASSERT_NE(form_, nullptr);
   }
@@ -61,25 +65,35 @@ class WindowLabTest : public testing::Test {
 
   static std::vector<std::string> StateDescriptions() {
     std::vector<std::string> descriptions;
-    for (const auto& camera : CamsimState()) descriptions.push_back(camera.at("camera_description"));
+    for (const auto& camera : CamsimState())
+      descriptions.push_back(camera.at("camera_description"));
     return descriptions;
   }
 
-  int save_timeout_ = 2;
-  std::string config_home_;
+  static constexpr int kSearchTimeout = 1;
+  static constexpr int kSaveTimeout = 2;
   RecordedMessageBoxes boxes_;
   std::unique_ptr<TForm1> form_;
 };
 
-// The window comes up on the lab's adapter and goes out through it.
-void ExpectLabAdapterShown(TForm1& form) {
+// The window read its configuration, comes up on the lab's adapter and goes out through it. The
+// adapter is shown by its description, which starts with the interface's name on Linux and is
+// that name under Wine; a socket names it by interface name (Linux) or adapter name (Windows).
+void ExpectStartedInTheLab(TForm1& form, int search_timeout, int save_timeout) {
+  EXPECT_EQ(form.search_timeout, search_timeout);
+  EXPECT_EQ(form.save_timeout, save_timeout);
   EXPECT_EQ(form.txtIpAddress->Text(), Env("LAB_PC_ADDR"));
-  EXPECT_EQ(form.txtAdapterName->Text().rfind(Env("LAB_PC_IF"), 0), 0u);
-  EXPECT_EQ(form.UdpClient1.OutgoingInterface(), Env("LAB_PC_IF"));
+  EXPECT_EQ(form.txtAdapterName->Text().rfind(Env("LAB_PC_IF"), 0), 0u)
+      << form.txtAdapterName->Text();
+  ASSERT_GT(TheHostNetwork().adapter_count(), 0);
+  const AdapterRecord& shown = TheHostNetwork().adapters().front();
+  EXPECT_EQ(shown.ip_address, Env("LAB_PC_ADDR"));
+  EXPECT_FALSE(shown.interface_name.empty());
+  EXPECT_EQ(form.UdpClient1.OutgoingInterface(), shown.interface_name);
 }
 
 TEST_F(WindowLabTest, FindListsEveryCamera) {
-  ExpectLabAdapterShown(*form_);
+  ExpectStartedInTheLab(*form_, kSearchTimeout, kSaveTimeout);
   EXPECT_EQ(FindDescriptions(), StateDescriptions());
   EXPECT_TRUE(boxes_.shown.empty());
 }
@@ -110,8 +124,8 @@ TEST_F(WindowLabTest, SaveIsAppliedAndFoundAgain) {
   camera["network_type"] = 1;
   // Quality Low (2) in bits 4-5, user password on in bit 7; reserved option bits are not sent.
   const ImageSettings image = DecodeImageFlags(before[1].at("image_flags").get<std::uint8_t>());
-  camera["image_flags"] = EncodeImageFlags({image.orientation, image.brightness, image.anti_flicker,
-                                            2, image.resolution});
+  camera["image_flags"] = EncodeImageFlags(
+      {image.orientation, image.brightness, image.anti_flicker, 2, image.resolution});
   OptionSettings options = DecodeOptionFlags(before[1].at("option_flags").get<std::uint8_t>());
   options.user_password = 1;
   camera["option_flags"] = EncodeOptionFlags(options);
@@ -142,7 +156,7 @@ TEST_F(WindowLabTest, SaveWithoutTheRightAckFails) {
   EXPECT_EQ(boxes_.shown[0].caption, "IP CAM");
   EXPECT_EQ(boxes_.shown[0].icon, MessageBoxIcon::kError);
   if (Env("EXPECT_FULL_WAIT") == "1") {
-    EXPECT_GE(elapsed, static_cast<std::uint32_t>(save_timeout_) * 1000u);
+    EXPECT_GE(elapsed, static_cast<std::uint32_t>(kSaveTimeout) * 1000u);
   }
   EXPECT_EQ(CamsimState()[0].at("camera_description"), "Renamed");
 }
@@ -152,7 +166,7 @@ TEST_F(WindowLabTest, SaveWithoutTheRightAckFails) {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The window's toolkit needs its application object, as in the program.
   tessaly::TApplication application(argc, argv);
   return RUN_ALL_TESTS();
 }
