@@ -75,6 +75,9 @@ class TSocketStack {
   virtual std::uint32_t InterfaceIndex(const std::string& name) = 0;
   // The code of the calling thread's most recent failed socket call.
   virtual std::int32_t LastError() = 0;
+  // Whether the descriptors this stack hands out are the platform's own socket handles, which the
+  // window system can watch; a stack that makes them up (tests) says no.
+  virtual bool NativeDescriptors() const { return false; }
 
   // "Socket Error # <code>\r\n<text>"; the text is empty for a code the table does not hold.
   virtual std::string SocketErrorText(std::int32_t code);

@@ -157,6 +157,11 @@ int TUdpBase::DiscardPendingDatagrams(int max_datagrams) {
   return dropped;
 }
 
+TSocketDescriptor TUdpBase::WaitHandle() {
+  if (!Stack().NativeDescriptors()) return kInvalidSocket;
+  return EnsureSocket().Handle();
+}
+
 void TUdpClient::SendDatagram(const std::uint8_t* buffer, std::int32_t length) {
   SendDatagramTo(Host(), Port(), buffer, length);
 }

@@ -78,6 +78,9 @@ class TUdpBase : public TNetComponent {
   bool WaitForDatagram(std::int32_t timeout_ms);
   // Drops up to max_datagrams datagrams already queued on an open socket; returns how many.
   int DiscardPendingDatagrams(int max_datagrams);
+  // The open socket's platform handle (opened now if it is not); kInvalidSocket when the stack's
+  // descriptors are not the platform's own.
+  TSocketDescriptor WaitHandle();
 
   // The open socket, opened now (with the broadcast option applied) if it is not.
   virtual TSocketHandle& EnsureSocket();
@@ -129,6 +132,7 @@ class TUdpClient : public TUdpBase, public UdpEndpoint {
   int DiscardPendingDatagrams(int max_datagrams) override {
     return TUdpBase::DiscardPendingDatagrams(max_datagrams);
   }
+  std::intptr_t WaitHandle() override { return TUdpBase::WaitHandle(); }
 };
 
 }  // namespace tessaly

@@ -30,6 +30,11 @@ class UdpEndpoint {
   // (an empty datagram too); false at the time-out or when the wait failed.
   virtual bool WaitForDatagram(std::int32_t timeout_ms) = 0;
 
+  // The platform's handle of the open socket (opened now if it is not), for waiting on it together
+  // with other events; -1 when the endpoint has none to offer, and callers wait with
+  // WaitForDatagram instead.
+  virtual std::intptr_t WaitHandle() { return -1; }
+
   // Drops datagrams already queued on the socket (answers to an earlier exchange), at most
   // max_datagrams of them. Returns how many were dropped. Opens nothing: with no open socket
   // there is nothing queued.

@@ -8,6 +8,7 @@
 #include "hostinfo/host_network.h"
 #include "protocol/codecs.h"
 #include "protocol/datagrams.h"
+#include "protocol/exchange_common.h"
 #include "protocol/settings_write.h"
 #include "protocol/user_messages.h"
 #include "ui/responsive_wait.h"
@@ -340,6 +341,23 @@ void Pump() {
   if (TApplication* application = ApplicationOrNull()) application->ProcessMessages();
 }
 
+// They sleep on the socket and the window system's events together. A stand-in network whose
+// socket the window cannot watch (a test's) keeps the waits in slices, on the test's own clock.
+WindowWaits WindowWaitsOf(UdpEndpoint& network) {
+  WindowWaits waits{Pump, {}};
+  if (ApplicationOrNull() != nullptr && network.WaitHandle() != kNoWaitSocket) {
+    waits.wait = [](const WaitableSocket& socket, std::int32_t timeout_ms) {
+      return Application().WaitForSocket(socket, timeout_ms);
+    };
+  }
+  return waits;
+}
+
+// An operation's waits end where its time-out does.
+ListeningLimit LimitOf(std::int32_t timeout_s) {
+  return ListeningLimit{static_cast<std::uint32_t>(WaitLimitMs(timeout_s))};
+}
+
 }  // namespace
 
 void TForm1::cmdFindClick(TObject* /*Sender*/) {
@@ -352,8 +370,9 @@ void TForm1::cmdFindClick(TObject* /*Sender*/) {
 
   {
     UserInputBlock block;
-    ResponsiveClock clock(*clock_, Pump);
-    ResponsiveEndpoint endpoint(*network_, *clock_, Pump);
+    const WindowWaits waits = WindowWaitsOf(*network_);
+    ResponsiveClock clock(*clock_, waits);
+    ResponsiveEndpoint endpoint(*network_, *clock_, waits, LimitOf(search_timeout));
     SearchCameras(endpoint, clock, search_timeout, camera_table);
   }
 
@@ -467,7 +486,8 @@ void TForm1::WriteSettings(const ParameterDatagram& datagram, Cursor previous_cu
   SettingsWriteOutcome outcome;
   try {
     UserInputBlock block;
-    ResponsiveEndpoint endpoint(*network_, *clock_, Pump);
+    ResponsiveEndpoint endpoint(*network_, *clock_, WindowWaitsOf(*network_),
+                                LimitOf(save_timeout));
     outcome = ::tessaly::WriteSettings(endpoint, *clock_, save_timeout, datagram);
   } catch (...) {
     // A socket failure goes to the exception display, with the cursor put back first.

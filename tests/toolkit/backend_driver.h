@@ -54,6 +54,9 @@ class BackendDriver {
 
   // A left click in the middle of the control.
   virtual void Click(TControl& control) = 0;
+  // The same click, queued: the backend's event dispatch delivers it later, as a click the user
+  // makes while a handler is busy.
+  virtual void QueueClick(TControl& control) = 0;
   // Gives the control the keyboard focus as a user would (clicking into it, Tab); false when it
   // cannot take it.
   virtual bool Focus(TControl& control) = 0;

@@ -32,6 +32,7 @@ class TSocketStackPosix final : public TSocketStack {
   std::int32_t Shutdown(TSocketDescriptor socket, std::int32_t how) override;
   std::uint32_t InterfaceIndex(const std::string& name) override;
   std::int32_t LastError() override;
+  bool NativeDescriptors() const override { return true; }
 
  private:
   TSocketLibrary& library_;

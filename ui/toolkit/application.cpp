@@ -65,6 +65,10 @@ void TApplication::ProcessMessages() {
   peer_->ProcessEvents();
 }
 
+SocketWaitEnd TApplication::WaitForSocket(const WaitableSocket& socket, std::int32_t timeout_ms) {
+  return peer_->WaitForSocket(socket, timeout_ms < 0 ? 0 : timeout_ms);
+}
+
 void TApplication::BlockUserInput() {
   if (input_blocks_++ == 0) peer_->SetUserInputBlocked(true);
 }

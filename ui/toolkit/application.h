@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/toolkit/socket_wait.h"
+
 namespace tessaly {
 
 namespace detail {
@@ -44,6 +46,13 @@ class TApplication {
   void BlockUserInput();
   void UnblockUserInput();
   bool UserInputBlocked() const { return input_blocks_ > 0; }
+
+  // One step of a network wait: sleeps until a datagram waits on the socket, the window system
+  // has events, or timeout_ms (0 or more) have passed, whichever comes first, and dispatches the
+  // events that came before returning. Nothing wakes it in between, so a long wait costs no CPU.
+  // Events end it early (kEvents): the caller waits again for the time that is left. User input
+  // among the events is dropped while input is blocked.
+  SocketWaitEnd WaitForSocket(const WaitableSocket& socket, std::int32_t timeout_ms);
 
   // The caption of the exception display; empty gives the platform's default caption.
   void SetTitle(std::string title) { title_ = std::move(title); }

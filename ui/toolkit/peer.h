@@ -47,6 +47,7 @@
 #include "ui/toolkit/dialogs.h"
 #include "ui/toolkit/graphics.h"
 #include "ui/toolkit/peer_events.h"
+#include "ui/toolkit/socket_wait.h"
 
 namespace tessaly::detail {
 
@@ -149,6 +150,11 @@ class ApplicationPeer {
   // While blocked, mouse and keyboard input (and requests to close a window) are dropped, not
   // queued; painting and the window system's own messages go on.
   virtual void SetUserInputBlocked(bool blocked) = 0;
+  // Sleeps until the socket (if any) is readable, events arrive or timeout_ms (>= 0) pass, with
+  // no wake-ups in between; dispatches what arrived. Reports kReadable when the socket was seen
+  // readable (events may have been dispatched too), else kEvents or kTimedOut. Called from inside
+  // event handlers, so it must nest in a running Run.
+  virtual SocketWaitEnd WaitForSocket(const WaitableSocket& socket, std::int32_t timeout_ms) = 0;
 };
 
 struct PeerInit {

@@ -53,6 +53,9 @@ class HeadlessDriver : public BackendDriver {
   void Settle() override { Application().ProcessMessages(); }
 
   void Click(TControl& control) override { headless::Click(control); }
+  void QueueClick(TControl& control) override {
+    headless::Post([&control] { headless::Click(control); });
+  }
   bool Focus(TControl& control) override { return headless::Focus(control); }
   void PressKey(TControl& control, Key key) override {
     headless::PressKey(control, ToHeadless(key));

@@ -269,6 +269,16 @@ class Win32Driver : public BackendDriver {
     Pump();
   }
 
+  void QueueClick(TControl& control) override {
+    HWND hwnd = NativeWindow(control);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+    PostMessageA(hwnd, WM_MOUSEMOVE, 0, at);
+    PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(hwnd, WM_LBUTTONUP, 0, at);
+  }
+
   void Click(TControl& control) override {
     HWND hwnd = NativeWindow(control);
     if (!Reachable(hwnd)) return;

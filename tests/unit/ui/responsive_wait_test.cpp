@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <memory>
+
+#include "protocol/camera_search.h"
+#include "protocol/settings_write.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/scripted_endpoint.h"
+#include "tests/unit/exchanges/respond.h"
 
 namespace tessaly {
 namespace {
@@ -73,6 +79,166 @@ TEST(ResponsiveClock, SleepsAsLongAsAskedAndPumps) {
   EXPECT_EQ(pumps, 2);
   responsive.Sleep(0);
   EXPECT_EQ(clock.Now() - start, 50u);
+}
+
+// The window's wait on the socket and its events, against the fake clock: events come at
+// scripted ticks and end the step they fall in.
+class FakeWindow {
+ public:
+  explicit FakeWindow(FakeClock& clock) : clock_(clock) {}
+
+  struct Step {
+    std::intptr_t socket;
+    std::int32_t timeout_ms;
+  };
+
+  void EventAt(std::uint32_t tick) { events_.push_back(tick); }
+  const std::vector<Step>& steps() const { return steps_; }
+
+  WindowWaits Waits() {
+    return WindowWaits{[this] { ++pumps; },
+                       [this](const WaitableSocket& socket, std::int32_t timeout_ms) {
+                         return Wait(socket, timeout_ms);
+                       }};
+  }
+  int pumps = 0;
+
+ private:
+  SocketWaitEnd Wait(const WaitableSocket& socket, std::int32_t timeout_ms) {
+    steps_.push_back(Step{socket.handle, timeout_ms});
+    std::int32_t until_event = timeout_ms + 1;
+    if (!events_.empty()) {
+      until_event = static_cast<std::int32_t>(events_.front() - clock_.Now());
+      if (until_event < 0) until_event = 0;
+    }
+    const std::int32_t step = std::min(timeout_ms, until_event);
+    if (socket.handle != kNoWaitSocket && socket.wait_alone(step)) return SocketWaitEnd::kReadable;
+    if (socket.handle == kNoWaitSocket) clock_.Advance(static_cast<std::uint32_t>(step));
+    if (step == until_event) {
+      events_.pop_front();
+      return SocketWaitEnd::kEvents;
+    }
+    return SocketWaitEnd::kTimedOut;
+  }
+
+  FakeClock& clock_;
+  std::deque<std::uint32_t> events_;
+  std::vector<Step> steps_;
+};
+
+// A scripted endpoint whose socket the window can watch.
+class WatchableEndpoint : public ScriptedEndpoint {
+ public:
+  using ScriptedEndpoint::ScriptedEndpoint;
+  std::intptr_t WaitHandle() override { return 7; }
+};
+
+struct WindowFixture {
+  FakeClock clock{0xFFFFFF00u};
+  WatchableEndpoint inner{clock};
+  FakeWindow window{clock};
+};
+
+TEST(ResponsiveEndpointOnTheWindow, SleepsInOneStepOnTheSocketAndTheEvents) {
+  WindowFixture f;
+  ResponsiveEndpoint endpoint(f.inner, f.clock, f.window.Waits());
+  std::uint8_t buffer[64];
+  const std::uint32_t start = f.clock.Now();
+  EXPECT_EQ(endpoint.ReceiveDatagram(buffer, sizeof buffer, 500), 0);
+  EXPECT_EQ(f.clock.Now() - start, 500u);
+  ASSERT_EQ(f.window.steps().size(), 1u);
+  EXPECT_EQ(f.window.steps()[0].socket, 7);
+  EXPECT_EQ(f.window.steps()[0].timeout_ms, 500);
+  EXPECT_EQ(f.window.pumps, 0);
+}
+
+TEST(ResponsiveEndpointOnTheWindow, EventsEndAStepAndTheWaitGoesOnForTheTimeLeft) {
+  WindowFixture f;
+  ResponsiveEndpoint endpoint(f.inner, f.clock, f.window.Waits());
+  const std::uint32_t start = f.clock.Now();
+  f.window.EventAt(start + 100);
+  f.window.EventAt(start + 250);
+  f.inner.ArriveAt(start + 400, BytesOf("hello"));
+  f.inner.ArriveAt(start + 410, {});
+  std::uint8_t buffer[64];
+  EXPECT_EQ(endpoint.ReceiveDatagram(buffer, sizeof buffer, 500), 5);
+  EXPECT_EQ(f.clock.Now() - start, 400u);
+  std::vector<std::int32_t> timeouts;
+  for (const auto& step : f.window.steps()) timeouts.push_back(step.timeout_ms);
+  EXPECT_EQ(timeouts, (std::vector<std::int32_t>{500, 400, 250}));
+
+  // An empty datagram ends the receive at once with 0.
+  EXPECT_EQ(endpoint.ReceiveDatagram(buffer, sizeof buffer, 500), 0);
+  EXPECT_EQ(f.clock.Now() - start, 410u);
+  EXPECT_EQ(f.inner.pending(), 0u);
+}
+
+TEST(ResponsiveEndpointOnTheWindow, ASocketItCannotWatchIsWaitedOnInSlices) {
+  FakeClock clock;
+  ScriptedEndpoint inner{clock};
+  FakeWindow window{clock};
+  ResponsiveEndpoint endpoint(inner, clock, window.Waits());
+  EXPECT_FALSE(endpoint.WaitForDatagram(200));
+  EXPECT_TRUE(window.steps().empty());
+  EXPECT_EQ(window.pumps, 200 / static_cast<int>(kResponsiveSliceMs) - 1);
+}
+
+TEST(ResponsiveClockOnTheWindow, SleepsAsLongAsAskedThroughEvents) {
+  FakeClock clock(0xFFFFFFF0u);
+  FakeWindow window{clock};
+  ResponsiveClock responsive(clock, window.Waits());
+  const std::uint32_t start = clock.Now();
+  window.EventAt(start + 20);
+  responsive.Sleep(50);
+  EXPECT_EQ(clock.Now() - start, 50u);
+  ASSERT_EQ(window.steps().size(), 2u);
+  EXPECT_EQ(window.steps()[0].socket, kNoWaitSocket);
+  EXPECT_EQ(window.steps()[1].timeout_ms, 30);
+  EXPECT_TRUE(clock.sleeps().empty());
+}
+
+// The search and the settings write through the window's waits: the same answers, read in the
+// same order, and no wait that runs on past the operation's time-out.
+TEST(ResponsiveEndpointOnTheWindow, TheListeningLimitEndsTheSearchAtItsTimeOut) {
+  for (const bool limited : {false, true}) {
+    SCOPED_TRACE(limited ? "limited" : "as the exchange asks");
+    WindowFixture f;
+    std::optional<ListeningLimit> limit;
+    if (limited) limit = ListeningLimit{1000};
+    ResponsiveEndpoint endpoint(f.inner, f.clock, f.window.Waits(), limit);
+    ResponsiveClock clock(f.clock, f.window.Waits());
+    f.inner.AnswerAfterSend(30, test_support::RespondDatagram("first"));
+    f.inner.AnswerAfterSend(999, test_support::RespondDatagram("last in time"));
+    f.inner.AnswerAfterSend(1050, test_support::RespondDatagram("late"));
+    auto table = std::make_unique<CameraTable>();
+
+    const std::uint32_t start = f.clock.Now();
+    SearchCameras(endpoint, clock, 1, *table);
+    const std::uint32_t elapsed = f.clock.Now() - start;
+
+    EXPECT_GT(elapsed, 1000u);
+    if (limited) {
+      EXPECT_LE(elapsed, 1001u);
+      ASSERT_EQ(table->count, 2);
+      EXPECT_EQ(f.inner.pending(), 1u);  // the late answer waits for the next exchange
+    } else {
+      EXPECT_EQ(elapsed, 1050u);  // the last 500 ms receive takes the late answer
+      EXPECT_EQ(table->count, 3);
+    }
+    EXPECT_EQ(table->records[1].camera_description(), "last in time");
+  }
+}
+
+TEST(ResponsiveEndpointOnTheWindow, TheListeningLimitStartsAfreshAtEverySend) {
+  WindowFixture f;
+  ResponsiveEndpoint endpoint(f.inner, f.clock, f.window.Waits(), ListeningLimit{0});
+  ParameterDatagram datagram;
+  for (int run = 0; run < 2; ++run) {
+    const std::uint32_t start = f.clock.Now();
+    const SettingsWriteOutcome outcome = WriteSettings(endpoint, f.clock, 0, datagram);
+    EXPECT_FALSE(outcome.acknowledged);
+    EXPECT_EQ(f.clock.Now() - start, 1u);
+  }
 }
 
 }  // namespace

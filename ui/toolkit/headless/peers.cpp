@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <utility>
 
 #include "ui/toolkit/edit_rules.h"
@@ -534,6 +536,20 @@ class ApplicationPeerHl : public detail::ApplicationPeer {
     for (std::size_t n = g_posted.size(); n > 0 && !g_posted.empty(); --n) RunNext();
   }
   void SetUserInputBlocked(bool blocked) override { g_input_blocked = blocked; }
+
+  // Events here are work posted on this thread, so nothing can arrive while the thread sleeps:
+  // posted work ends the wait at once; otherwise waiting on the socket alone misses nothing.
+  SocketWaitEnd WaitForSocket(const WaitableSocket& socket, std::int32_t timeout_ms) override {
+    if (!g_posted.empty()) {
+      ProcessEvents();
+      return SocketWaitEnd::kEvents;
+    }
+    if (socket.handle != kNoWaitSocket && socket.wait_alone) {
+      return socket.wait_alone(timeout_ms) ? SocketWaitEnd::kReadable : SocketWaitEnd::kTimedOut;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
+    return SocketWaitEnd::kTimedOut;
+  }
 
  private:
   bool running_ = false;

@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEventLoop>
 #include <QFont>
 #include <QMessageBox>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "ui/toolkit/peer.h"
 #include "ui/toolkit/qt/program_icon.h"
@@ -83,6 +87,30 @@ class ApplicationPeerQt : public detail::ApplicationPeer {
     } else {
       application_.removeEventFilter(&input_filter_);
     }
+  }
+
+  // The event dispatcher sleeps in one poll on the window system's connection, the socket and
+  // the timer together, and wakes for whichever is first.
+  SocketWaitEnd WaitForSocket(const WaitableSocket& socket, std::int32_t timeout_ms) override {
+    bool readable = false;
+    bool timed_out = false;
+    std::optional<QSocketNotifier> notifier;
+    if (socket.handle != kNoWaitSocket) {
+      notifier.emplace(static_cast<qintptr>(socket.handle), QSocketNotifier::Read);
+      QObject::connect(&*notifier, &QSocketNotifier::activated, [&] {
+        readable = true;
+        // Level-triggered: left on, it would fire again until the datagram is read.
+        notifier->setEnabled(false);
+      });
+    }
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, [&] { timed_out = true; });
+    timer.start(timeout_ms);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (readable) return SocketWaitEnd::kReadable;
+    return timed_out ? SocketWaitEnd::kTimedOut : SocketWaitEnd::kEvents;
   }
 
  private:
