@@ -7,8 +7,11 @@ target_compile_options(tessaly_warnings INTERFACE
 if(TESSALY_WERROR)
   target_compile_options(tessaly_warnings INTERFACE -Werror)
 endif()
-# gcc 12 reports overlapping copies inside std::string's own inline code in optimised builds
-# (-Wrestrict, a known false positive of that release); it stays a warning there, not an error.
+# gcc 12's middle-end warnings misfire on the standard library's own inline code in optimised
+# builds (overlapping copies in std::string, writes "past the end" of std::vector storage it
+# just sized): known false positives of that release. They stay warnings there, not errors.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  target_compile_options(tessaly_warnings INTERFACE -Wno-error=restrict)
+  target_compile_options(tessaly_warnings INTERFACE
+    -Wno-error=restrict -Wno-error=stringop-overflow -Wno-error=stringop-overread
+    -Wno-error=array-bounds)
 endif()
