@@ -17,6 +17,10 @@ fi
 
 prefix=$(mktemp -d "${LAB_DIR:-${TMPDIR:-/tmp}}/wineprefix.XXXXXX")
 export WINEPREFIX=$prefix
+# The server keeps its socket folder under TMPDIR and leaves it there when it ends; in the prefix
+# it goes with the prefix.
+mkdir "$prefix/tmp"
+export TMPDIR=$prefix/tmp
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}"
 
