@@ -1,0 +1,29 @@
+// The start-up baseline: a bare Qt 6 Widgets window of the program's size, shown the same way,
+// printing the same line as `tessaly-bench-window startup`.
+
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("Bare window"));
+  window.resize(700, 420);
+  window.show();
+  QApplication::processEvents();
+
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const char* t0 = std::getenv("BENCH_T0_NS");
+  const double since_ns = static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec) -
+                          (t0 != nullptr ? std::strtod(t0, nullptr) : 0.0);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("shown_ms=%.1f peak_rss_kb=%ld\n", since_ns / 1e6, usage.ru_maxrss);
+  return 0;
+}
