@@ -11,6 +11,8 @@
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  timespec made{};
+  clock_gettime(CLOCK_REALTIME, &made);
   QWidget window;
   window.setWindowTitle(QStringLiteral("Bare window"));
   window.resize(700, 420);
@@ -24,6 +26,10 @@ int main(int argc, char** argv) {
                           (t0 != nullptr ? std::strtod(t0, nullptr) : 0.0);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("shown_ms=%.1f peak_rss_kb=%ld\n", since_ns / 1e6, usage.ru_maxrss);
+  const double application_ns = static_cast<double>(made.tv_sec) * 1e9 +
+                                static_cast<double>(made.tv_nsec) -
+                                (t0 != nullptr ? std::strtod(t0, nullptr) : 0.0);
+  std::printf("shown_ms=%.1f peak_rss_kb=%ld application_ms=%.1f\n", since_ns / 1e6,
+              usage.ru_maxrss, application_ns / 1e6);
   return 0;
 }

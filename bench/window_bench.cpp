@@ -204,16 +204,28 @@ int Save(const Options& options) {
   return 0;
 }
 
-int Startup() {
-  std::unique_ptr<TForm1> form = ShownWindow();
+// Milliseconds since BENCH_T0_NS.
+double SinceStartMs() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   const char* t0 = std::getenv("BENCH_T0_NS");
-  const double since_ns = static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec) -
-                          (t0 != nullptr ? std::strtod(t0, nullptr) : 0.0);
+  return (static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec) -
+          (t0 != nullptr ? std::strtod(t0, nullptr) : 0.0)) /
+         1e6;
+}
+
+// Start-up in steps: the application object, the window built, the window shown.
+int Startup(double application_ms) {
+  std::unique_ptr<TForm1> form = CreateMainWindow(AppContext::FromProcess());
+  if (!form) throw std::runtime_error("the window was not built (no adapter?)");
+  const double built_ms = SinceStartMs();
+  form->Show();
+  Application().ProcessMessages();
+  const double shown_ms = SinceStartMs();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("shown_ms=%.1f peak_rss_kb=%ld\n", since_ns / 1e6, usage.ru_maxrss);
+  std::printf("shown_ms=%.1f peak_rss_kb=%ld application_ms=%.1f built_ms=%.1f\n", shown_ms,
+              usage.ru_maxrss, application_ms, built_ms);
   return 0;
 }
 
@@ -224,9 +236,10 @@ int main(int argc, char** argv) {
   try {
     const tessaly::bench::Options options = tessaly::bench::Parse(argc, argv);
     tessaly::TApplication application(argc, argv);
+    const double application_ms = tessaly::bench::SinceStartMs();
     if (options.command == "find") return tessaly::bench::Find(options);
     if (options.command == "save") return tessaly::bench::Save(options);
-    if (options.command == "startup") return tessaly::bench::Startup();
+    if (options.command == "startup") return tessaly::bench::Startup(application_ms);
     std::fprintf(stderr, "unknown command %s\n", options.command.c_str());
     return 2;
   } catch (const std::exception& error) {

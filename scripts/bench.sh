@@ -4,7 +4,7 @@
 # docs/performance.md.
 #
 #   scripts/bench.sh [--build-dir DIR] [--no-build] [--windows-build-dir DIR] [--no-windows]
-#                    [--output FILE]
+#                    [--windows-exe FILE] [--output FILE]
 #
 # Every figure is measured side by side with its baseline in the same run, so the ratio holds on
 # a busy machine. What uses the network runs in the lab (tests/lab/lab.sh: two network
@@ -16,6 +16,7 @@
 #   --no-build               use the programs already in the build folder
 #   --windows-build-dir DIR  where tessaly.exe is built (default build/bench-win)
 #   --no-windows             leave the Windows size out
+#   --windows-exe FILE       measure this tessaly.exe instead of building one
 #   --output FILE            the report (default docs/performance.md)
 set -euo pipefail
 
@@ -95,12 +96,14 @@ windows_build="$root/build/bench-win"
 output="$root/docs/performance.md"
 do_build=1
 do_windows=1
+windows_exe=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --build-dir) build=$(realpath -m "$2"); shift 2 ;;
     --no-build) do_build=0; shift ;;
     --windows-build-dir) windows_build=$(realpath -m "$2"); shift 2 ;;
     --no-windows) do_windows=0; shift ;;
+    --windows-exe) windows_exe=$(realpath -m "$2"); shift 2 ;;
     --output) output=$(realpath -m "$2"); shift 2 ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench.sh: unknown option $1" >&2; exit 2 ;;
@@ -138,7 +141,9 @@ EOF
 rm -f "$codec_json"
 
 exe_size=""
-if [ "$do_windows" -eq 1 ] && command -v i686-w64-mingw32-g++ >/dev/null; then
+if [ -n "$windows_exe" ]; then
+  exe_size=$(stat -c %s "$windows_exe")
+elif [ "$do_windows" -eq 1 ] && command -v i686-w64-mingw32-g++ >/dev/null; then
   echo "bench: tessaly.exe size" >&2
   cmake -S "$root" -B "$windows_build" -G Ninja -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-i686.cmake" \
@@ -147,6 +152,12 @@ if [ "$do_windows" -eq 1 ] && command -v i686-w64-mingw32-g++ >/dev/null; then
     exe=$(find "$windows_build" -name tessaly.exe -print -quit)
     [ -n "$exe" ] && exe_size=$(stat -c %s "$exe")
   fi
+fi
+# As it ships: the package strips the programs.
+if [ -n "$exe_size" ] && command -v i686-w64-mingw32-strip >/dev/null; then
+  stripped=$(mktemp)
+  i686-w64-mingw32-strip -o "$stripped" "${windows_exe:-$exe}" && exe_size=$(stat -c %s "$stripped")
+  rm -f "$stripped"
 fi
 [ -n "$exe_size" ] && echo "exe_size $exe_size" >>"$results"
 
@@ -196,7 +207,7 @@ row("6a. Start-up: process start to window shown (median of 5)", "startup", "sta
 row("6b. Peak memory (RSS, median of 5)", "rss", "rss_base", " KiB", 0, "≤ 1.3 × bare",
     lambda v, b: b is not None and v <= 1.3 * b, "bare Qt window")
 size = num("exe_size")
-rows.append(("6c. `tessaly.exe` size (static, i686)", fmt(size / 1048576 if size else None, " MiB", 2),
+rows.append(("6c. `tessaly.exe` size (static, i686, stripped)", fmt(size / 1048576 if size else None, " MiB", 2),
              "—", "≤ 2 MiB", "not measured" if size is None else ("met" if size <= 2 * 1048576 else "**missed**")))
 copy = num("CopyRecordBytes")
 for key, label in (("RespondToPageValues", "7a. Respond datagrams recognised → page values"),
