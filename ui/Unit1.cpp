@@ -1,11 +1,17 @@
 #include "ui/Unit1.h"
 
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "hostinfo/host_network.h"
+#include "protocol/camera_listing.h"
 #include "protocol/codecs.h"
 #include "protocol/datagrams.h"
 #include "protocol/exchange_common.h"
@@ -13,6 +19,7 @@
 #include "protocol/user_messages.h"
 #include "ui/responsive_wait.h"
 #include "ui/toolkit/application.h"
+#include "ui/toolkit/shell_services.h"
 
 namespace tessaly {
 
@@ -114,6 +121,9 @@ TForm1::TForm1(Startup startup) : TForm("Form1"), startup_(std::move(startup)) {
   BuildCameraInfoGroup();
   BuildButtons();
   BindPages();
+  BuildCameraListMenu();
+  NameControls();
+  SetTabOrderByPlace();
 
   // Events.
   OnCreate = [this](TObject* sender) { FormCreate(sender); };
@@ -126,6 +136,15 @@ TForm1::TForm1(Startup startup) : TForm("Form1"), startup_(std::move(startup)) {
   optTimeEmail->OnClick = [this](TObject* sender) { optTimeEmailClick(sender); };
   optSmtpServerType->OnClick = [this](TObject* sender) { optSmtpServerTypeClick(sender); };
   cmdSave->OnClick = [this](TObject* sender) { cmdSaveClick(sender); };
+  listIpCamera->OnDblClick = [this](TObject* sender) { listIpCameraDblClick(sender); };
+  listIpCamera->OnContextPopup = [this](TObject* sender, TListItem* item) {
+    listIpCameraContextPopup(sender, item);
+  };
+  mnuOpenWebPage->OnClick = [this](TObject* sender) { mnuOpenWebPageClick(sender); };
+  mnuCopyIpAddress->OnClick = [this](TObject* sender) { mnuCopyIpAddressClick(sender); };
+  mnuCopyMacAddress->OnClick = [this](TObject* sender) { mnuCopyMacAddressClick(sender); };
+  mnuCopyList->OnClick = [this](TObject* sender) { mnuCopyListClick(sender); };
+  mnuExportList->OnClick = [this](TObject* sender) { mnuExportListClick(sender); };
 }
 
 void TForm1::BuildPcNetworkGroup() {
@@ -380,6 +399,7 @@ void TForm1::cmdFindClick(TObject* /*Sender*/) {
     TListItem* row = listIpCamera->Items().Add();
     row->SetCaption(std::to_string(i + 1));
     row->SubItems().Add(camera_table.records[static_cast<std::size_t>(i)].camera_description());
+    row->SetHint(RowHintOf(camera_table.records[static_cast<std::size_t>(i)]));
   }
 }
 
@@ -501,6 +521,199 @@ void TForm1::WriteSettings(const ParameterDatagram& datagram, Cursor previous_cu
   } else {
     ShowMessageBox(Handle(), kSettingsWriteFail, kSettingsWriteCaption, MessageBoxIcon::kError,
                    MessageBoxButtons::kOk);
+  }
+}
+
+// --- The camera list's extras ------------------------------------------------------------------
+
+void TForm1::BuildCameraListMenu() {
+  popup_ipcamera_ = std::make_unique<TPopupMenu>("popupIpCamera");
+  popupIpCamera = popup_ipcamera_.get();
+  mnuOpenWebPage = popupIpCamera->Add("mnuOpenWebPage", "Open web page");
+  mnuCopyIpAddress = popupIpCamera->Add("mnuCopyIpAddress", "Copy IP address");
+  mnuCopyMacAddress = popupIpCamera->Add("mnuCopyMacAddress", "Copy MAC address");
+  mnuCopyList = popupIpCamera->Add("mnuCopyList", "Copy list");
+  mnuExportList = popupIpCamera->Add("mnuExportList", "Export list...");
+  listIpCamera->SetPopupMenu(popupIpCamera);
+}
+
+namespace {
+
+// The caption of the nearest group box or page around the control: where a label's text is
+// not unique in the window, it tells which one is meant.
+std::string PlaceOf(const TControl& control) {
+  for (const TWinControl* parent = control.Parent(); parent != nullptr; parent = parent->Parent()) {
+    if (const auto* group = dynamic_cast<const TSkinGroupBox*>(parent);
+        group != nullptr && !group->Caption().empty()) {
+      return group->Caption();
+    }
+    if (const auto* page = dynamic_cast<const TSkinTabSheet*>(parent)) return page->Caption();
+  }
+  return {};
+}
+
+struct NamedControl {
+  TControl* control;
+  std::string name;
+};
+
+// Each edit made right after a label is named by it, each radio group by its caption.
+void CollectNames(const TWinControl& parent, std::vector<NamedControl>& named) {
+  const std::vector<TControl*> controls = parent.Controls();
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (const auto* label = dynamic_cast<const TLabel*>(controls[i]);
+        label != nullptr && i + 1 < controls.size() &&
+        dynamic_cast<TSkinEdit*>(controls[i + 1]) != nullptr) {
+      named.push_back({controls[i + 1], label->Caption()});
+    }
+    if (const auto* group = dynamic_cast<const TSkinRadioGroup*>(controls[i])) {
+      named.push_back({controls[i], group->Caption()});
+    }
+    if (const auto* container = dynamic_cast<const TWinControl*>(controls[i])) {
+      CollectNames(*container, named);
+    }
+  }
+}
+
+}  // namespace
+
+void TForm1::NameControls() {
+  std::vector<NamedControl> named;
+  CollectNames(*this, named);
+  // The two SMTP edits stand beside the radio items that label them.
+  named.push_back({txtSmtpDomain, optSmtpServerType->Items()[0]});
+  named.push_back({txtSmtpIpAddress, optSmtpServerType->Items()[1]});
+  named.push_back({listIpCamera, groupIpCameraList->Caption()});
+  std::map<std::string, int> uses;
+  for (const NamedControl& entry : named) ++uses[entry.name];
+  for (const NamedControl& entry : named) {
+    std::string name = entry.name;
+    if (uses[name] > 1) name += " (" + PlaceOf(*entry.control) + ")";
+    entry.control->SetAccessibleName(name);
+  }
+}
+
+const CameraRecord* TForm1::SelectedCamera() const {
+  const TListItem* row = listIpCamera->Selected();
+  if (row == nullptr || row->Index() < 0 || row->Index() >= camera_table.count) return nullptr;
+  return &camera_table.records[static_cast<std::size_t>(row->Index())];
+}
+
+std::optional<std::string> TForm1::WebPageOf(const CameraRecord& record) {
+  const Ipv4Address address = record.Address(record::kUsedIpAddress);
+  // Never the machine itself or an address that names no single host.
+  if (address[0] == 0 || address[0] == 127 || address[0] >= 224) return std::nullopt;
+  return "http://" + FormatIpAddress(address);
+}
+
+std::string TForm1::RowHintOf(const CameraRecord& record) {
+  const PageValues page = PageValuesFromRecord(record);
+  return "MAC Address: " + page.mac_address + "\nIP Address: " + page.used_ip_address +
+         "\nFirmware Version: " + page.firmware_version;
+}
+
+void TForm1::OpenWebPage(const CameraRecord& record) {
+  const std::optional<std::string> url = WebPageOf(record);
+  if (!url) {
+    ShowMessageBox(Handle(),
+                   "This camera reports no address a web browser can open (" +
+                       FormatIpAddress(record.Address(record::kUsedIpAddress)) + ").",
+                   std::nullopt, MessageBoxIcon::kError, MessageBoxButtons::kOk);
+    return;
+  }
+  if (!OpenUrl(*url)) {
+    ShowMessageBox(Handle(), "The web browser could not be started for " + *url + ".", std::nullopt,
+                   MessageBoxIcon::kError, MessageBoxButtons::kOk);
+  }
+}
+
+void TForm1::listIpCameraDblClick(TObject* /*Sender*/) {
+  if (const CameraRecord* camera = SelectedCamera()) OpenWebPage(*camera);
+}
+
+void TForm1::listIpCameraContextPopup(TObject* /*Sender*/, TListItem* Item) {
+  const bool on_camera = Item != nullptr && SelectedCamera() != nullptr;
+  mnuOpenWebPage->SetEnabled(on_camera);
+  mnuCopyIpAddress->SetEnabled(on_camera);
+  mnuCopyMacAddress->SetEnabled(on_camera);
+  const bool any = camera_table.count > 0 && listIpCamera->Items().Count() > 0;
+  mnuCopyList->SetEnabled(any);
+  mnuExportList->SetEnabled(any);
+}
+
+void TForm1::mnuOpenWebPageClick(TObject* /*Sender*/) {
+  if (const CameraRecord* camera = SelectedCamera()) OpenWebPage(*camera);
+}
+
+void TForm1::mnuCopyIpAddressClick(TObject* /*Sender*/) {
+  if (const CameraRecord* camera = SelectedCamera()) {
+    CopyToClipboard(FormatIpAddress(camera->Address(record::kUsedIpAddress)));
+  }
+}
+
+void TForm1::mnuCopyMacAddressClick(TObject* /*Sender*/) {
+  if (const CameraRecord* camera = SelectedCamera()) {
+    CopyToClipboard(FormatMacAddress(camera->mac_address()));
+  }
+}
+
+void TForm1::mnuCopyListClick(TObject* /*Sender*/) {
+  CopyToClipboard(CameraListTabText(std::span<const CameraRecord>(
+      camera_table.records.data(), static_cast<std::size_t>(camera_table.count))));
+}
+
+namespace {
+
+bool EndsWithJson(const std::string& path) {
+  if (path.size() < 5) return false;
+  std::string end = path.substr(path.size() - 5);
+  for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return end == ".json";
+}
+
+// Written beside the target first and then moved over it, so a failed write leaves whatever
+// file was there as it was.
+bool WriteWhole(const std::string& path, const std::string& contents) {
+  const std::filesystem::path target(path);
+  std::filesystem::path partial = target;
+  partial += ".part";
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      std::filesystem::remove(partial, ignored);
+      return false;
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(partial, target, error);
+  if (error) {
+    std::error_code ignored;
+    std::filesystem::remove(partial, ignored);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void TForm1::mnuExportListClick(TObject* /*Sender*/) {
+  const SaveDialogRequest request{Handle(),
+                                  "Export list",
+                                  "cameras.csv",
+                                  {{"CSV files", "*.csv"}, {"JSON files", "*.json"}},
+                                  "csv"};
+  const std::optional<std::string> path = AskSaveFileName(request);
+  if (!path) return;
+  const std::span<const CameraRecord> cameras(camera_table.records.data(),
+                                              static_cast<std::size_t>(camera_table.count));
+  const std::string contents =
+      EndsWithJson(*path) ? CameraListJson(cameras) : CameraListCsv(cameras);
+  if (!WriteWhole(*path, contents)) {
+    ShowMessageBox(Handle(), "The list could not be written to " + *path + ".", std::nullopt,
+                   MessageBoxIcon::kError, MessageBoxButtons::kOk);
   }
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "ui/toolkit/dialogs.h"
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/list_view.h"
+#include "ui/toolkit/menus.h"
 #include "ui/toolkit/page_control.h"
 #include "ui/toolkit/std_controls.h"
 
@@ -80,6 +83,24 @@ class TForm1 : public TForm {
   // What the camera pages hold now, and filling them from values.
   PageValues ReadPages() const;
   void ShowPages(const PageValues& values);
+
+  // The camera list's extras. A double click opens the camera's web page, after the click has
+  // selected it. The context menu acts on the selected camera: its items that need a camera are
+  // off where the menu opens on no row, the list items off while the list is empty.
+  void listIpCameraDblClick(TObject* Sender);
+  void listIpCameraContextPopup(TObject* Sender, TListItem* Item);
+  void mnuOpenWebPageClick(TObject* Sender);
+  void mnuCopyIpAddressClick(TObject* Sender);
+  void mnuCopyMacAddressClick(TObject* Sender);
+  void mnuCopyListClick(TObject* Sender);
+  void mnuExportListClick(TObject* Sender);
+  // The camera of the selected row; nullptr when no row is selected.
+  const CameraRecord* SelectedCamera() const;
+  // "http://" and the address the camera uses; nothing for an address no browser should be sent
+  // to (0.x.x.x, loopback, multicast and above).
+  static std::optional<std::string> WebPageOf(const CameraRecord& record);
+  // The row's tool tip: MAC address, address in use and firmware.
+  static std::string RowHintOf(const CameraRecord& record);
 
   // One member per control, named as the control.
   TSkinForm* skinForm1;
@@ -187,6 +208,14 @@ class TForm1 : public TForm {
   TSkinButton* cmdSave;
   TSkinButton* cmdExit;
 
+  // The camera list's context menu.
+  TPopupMenu* popupIpCamera;
+  TMenuItem* mnuOpenWebPage;
+  TMenuItem* mnuCopyIpAddress;
+  TMenuItem* mnuCopyMacAddress;
+  TMenuItem* mnuCopyList;
+  TMenuItem* mnuExportList;
+
  private:
   void BuildPcNetworkGroup();
   void BuildCameraListGroup();
@@ -197,6 +226,10 @@ class TForm1 : public TForm {
   void BuildEmailPage();
   void BuildPasswordPage();
   void BuildButtons();
+  void BuildCameraListMenu();
+  // Every edit, radio group and the list named for screen readers by its label or caption.
+  void NameControls();
+  void OpenWebPage(const CameraRecord& record);
 
   // A camera-page control bound to its page table entry: an edit, or a radio group.
   struct PageBinding {
@@ -209,6 +242,7 @@ class TForm1 : public TForm {
   void ShowPage(const PageBinding& binding, const PageValues& values);
 
   Startup startup_;
+  std::unique_ptr<TPopupMenu> popup_ipcamera_;
   // In the page table's order.
   std::vector<PageBinding> page_bindings_;
   UdpEndpoint* network_ = &UdpClient1;

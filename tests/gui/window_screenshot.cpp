@@ -10,6 +10,9 @@
 //              window is rendered straight into the image
 //   --verify   fail unless the picture shows the skinned window: the title bar's grey gradient
 //              above the light grey body
+//   --scale N  the window is drawn at N times its size (QT_SCALE_FACTOR=N or a high-DPI
+//              screen): --verify then expects N times the pixels, and the title bar's icon
+//              painted at that resolution rather than a small picture blown up
 
 #include <QApplication>
 #include <QColor>
@@ -80,7 +83,7 @@ void FillSample(tessaly::TForm1& form) {
 
 int Usage() {
   std::cerr << "usage: tessaly-window-screenshot OUT.png [--page N] [--sample] [--screen] "
-               "[--verify]\n";
+               "[--verify] [--scale N]\n";
   return 2;
 }
 
@@ -89,15 +92,41 @@ bool IsGrey(QColor c, int low, int high) {
          c.green() >= low && c.green() <= high;
 }
 
+// Whether the icon in the title bar has detail finer than its 16-point grid: a 16-pixel picture
+// blown up to 2x shows as blocks of 2 x 2 equal pixels.
+bool IconIsSharp(const QImage& image, int scale) {
+  const int left = 8 * scale;  // border 1, then 7
+  const int top = 6 * scale;   // (28 - 16) / 2
+  int blocks = 0;
+  int uniform = 0;
+  for (int y = top; y + scale <= top + 16 * scale; y += scale) {
+    for (int x = left; x + scale <= left + 16 * scale; x += scale) {
+      bool same = true;
+      for (int dy = 0; dy < scale && same; ++dy) {
+        for (int dx = 0; dx < scale && same; ++dx) {
+          same = image.pixel(x + dx, y + dy) == image.pixel(x, y);
+        }
+      }
+      ++blocks;
+      if (same) ++uniform;
+    }
+  }
+  return uniform < blocks * 9 / 10;
+}
+
 // The window as drawn by the skin: a darker grey title bar over the body's (231, 231, 231),
 // seen between the two left groups and the camera group.
-bool LooksSkinned(const QImage& image, std::string* problem) {
-  if (image.width() != 741 || image.height() != 419) {
+bool LooksSkinned(const QImage& image, int scale, std::string* problem) {
+  if (image.width() != 741 * scale || image.height() != 419 * scale) {
     *problem = "size " + std::to_string(image.width()) + " x " + std::to_string(image.height());
     return false;
   }
-  const QColor title = image.pixelColor(400, 20);
-  const QColor body = image.pixelColor(244, 300);
+  if (scale > 1 && !IconIsSharp(image, scale)) {
+    *problem = "the title bar's icon is a small picture scaled up";
+    return false;
+  }
+  const QColor title = image.pixelColor(400 * scale, 20 * scale);
+  const QColor body = image.pixelColor(244 * scale, 300 * scale);
   if (!IsGrey(title, 90, 200)) {
     *problem = "title bar colour " + title.name().toStdString();
     return false;
@@ -121,6 +150,7 @@ int main(int argc, char** argv) {
   bool sample = false;
   bool from_screen = false;
   bool verify = false;
+  int scale = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--page" && i + 1 < argc) {
@@ -132,6 +162,9 @@ int main(int argc, char** argv) {
       from_screen = true;
     } else if (arg == "--verify") {
       verify = true;
+    } else if (arg == "--scale" && i + 1 < argc) {
+      scale = std::atoi(argv[++i]);
+      if (scale < 1 || scale > 4) return Usage();
     } else if (!arg.empty() && arg[0] != '-' && out.empty()) {
       out = arg;
     } else {
@@ -165,7 +198,7 @@ int main(int argc, char** argv) {
     std::cerr << "could not write " << out << '\n';
     return 1;
   }
-  if (std::string problem; verify && !LooksSkinned(picture.toImage(), &problem)) {
+  if (std::string problem; verify && !LooksSkinned(picture.toImage(), scale, &problem)) {
     std::cerr << out << ": not the skinned window: " << problem << '\n';
     return 1;
   }

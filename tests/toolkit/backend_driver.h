@@ -18,7 +18,9 @@
 #include "ui/toolkit/dialogs.h"
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/list_view.h"
+#include "ui/toolkit/menus.h"
 #include "ui/toolkit/page_control.h"
+#include "ui/toolkit/shell_services.h"
 #include "ui/toolkit/std_controls.h"
 
 namespace tessaly::testing_toolkit {
@@ -33,6 +35,12 @@ struct ShownMessageBox {
   std::string text;
   MessageBoxIcon icon = MessageBoxIcon::kNone;
   MessageBoxButtons buttons = MessageBoxButtons::kOk;
+};
+
+// A platform save dialog as it came up.
+struct ShownSaveDialog {
+  std::string title;
+  std::string file_name;  // the name proposed in it
 };
 
 class BackendDriver {
@@ -54,6 +62,14 @@ class BackendDriver {
 
   // A left click in the middle of the control.
   virtual void Click(TControl& control) = 0;
+  // A double click on row `row` of the list.
+  virtual void DoubleClickRow(TSkinListView& list, int row) = 0;
+  // A right click on row `row` of the list; -1: on the list below its last row.
+  virtual void RightClickRow(TSkinListView& list, int row) = 0;
+  // The menu key while the list has the focus (the list gets it first if it can).
+  virtual void PressMenuKey(TSkinListView& list) = 0;
+  // Tab, or Shift+Tab when backwards, in the active form.
+  virtual void PressTab(TForm& form, bool backwards) = 0;
   // The same click, queued: the backend's event dispatch delivers it later, as a click the user
   // makes while a handler is busy.
   virtual void QueueClick(TControl& control) = 0;
@@ -84,6 +100,22 @@ class BackendDriver {
   // The next platform message box that comes up is answered with `answer` (and noted for
   // LastMessageBox).
   virtual void AnswerNextMessageBox(MessageBoxResult answer) = 0;
+  // The next platform pop-up menu that comes up is answered as a user would: a click on item
+  // `choice` (then, if that chose nothing, the menu is dismissed), or dismissed for nullopt. The
+  // menu's items are noted for LastPopupMenu.
+  virtual void AnswerNextPopupMenu(std::optional<int> choice) = 0;
+  virtual std::optional<std::vector<PopupMenuEntry>> LastPopupMenu() = 0;
+  // The next platform save dialog is answered with the path typed in and OK, or Cancel for
+  // nullopt; false when this backend's dialog cannot be answered from here.
+  virtual bool AnswerNextSaveDialog(std::optional<std::string> path) = 0;
+  virtual std::optional<ShownSaveDialog> LastSaveDialog() = 0;
+  // Keeps the platform's browser service from reaching a browser: the URLs it is handed are
+  // caught instead. False when this backend cannot do that (a test then must not call it).
+  virtual bool CatchBrowser() = 0;
+  virtual std::vector<std::string> CaughtUrls() = 0;
+  // The platform's clipboard, as another program reads and writes it.
+  virtual std::string ReadClipboard() = 0;
+  virtual void WriteClipboard(std::string_view text) = 0;
 
   // --- Looking ---
 
@@ -111,6 +143,10 @@ class BackendDriver {
   virtual std::optional<ShownMessageBox> LastMessageBox() = 0;
   // Whether the platform's wait cursor is the one shown over the application.
   virtual bool ShowsWaitCursor() = 0;
+  // The tool tip that shows while the pointer rests on the row; empty for none.
+  virtual std::string RowHint(TSkinListView& list, int row) = 0;
+  // The name a screen reader announces for the control.
+  virtual std::string AccessibleName(const TControl& control) = 0;
 };
 
 // Defined by each backend's driver: called first thing in main, before the application object

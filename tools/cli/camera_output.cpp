@@ -13,22 +13,6 @@ namespace {
 
 using nlohmann::json;
 
-// Texts from a camera are 8-bit characters of its code page; JSON wants UTF-8, so each byte
-// becomes the character of the same number (Latin-1), which keeps every byte readable.
-std::string Utf8FromBytes(std::string_view text) {
-  std::string utf8;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      utf8 += c;
-    } else {
-      utf8 += static_cast<char>(0xC0 | (byte >> 6));
-      utf8 += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
-  return utf8;
-}
-
 std::string Shown(const json& value) {
   if (value.is_null()) return "-";
   if (value.is_string()) return value.get<std::string>();
@@ -42,52 +26,17 @@ std::string Pad(std::string text, std::size_t width) {
 
 }  // namespace
 
-json PageValueJson(const PageValues& page, const PageEntry& entry) {
-  if (entry.is_choice()) {
-    const int index = page.*entry.index;
-    if (index < 0 || static_cast<std::size_t>(index) >= entry.item_count) return nullptr;
-    return std::string(entry.items[static_cast<std::size_t>(index)]);
-  }
-  const std::string& text = page.*entry.text;
-  if (entry.field->kind == FieldKind::kNumber) {
-    if (const auto number = ReadDecimal(text)) return *number;
-  }
-  return Utf8FromBytes(text);
-}
-
-json CameraJson(const CameraRecord& record, int number) {
-  const PageValues page = PageValuesFromRecord(record);
-  json camera = json::object();
-  camera["number"] = number;
-  for (const PageEntry& entry : kPageTable) {
-    if (entry.password) continue;
-    camera[std::string(entry.key)] = PageValueJson(page, entry);
-  }
-  camera["raw"] = {{"network_type", record.Number(record::kNetworkType)},
-                   {"image_flags", record.Number(record::kImageFlags)},
-                   {"option_flags", record.Number(record::kOptionFlags)}};
-  return camera;
-}
-
 std::string CameraTableText(std::span<const CameraRecord> cameras) {
-  struct Column {
-    std::string_view title;
-    std::string_view key;
-  };
-  static constexpr Column kColumns[] = {{"#", "number"},          {"MAC", "mac"},
-                                        {"IN USE", "ip-in-use"},  {"DESCRIPTION", "description"},
-                                        {"FIRMWARE", "firmware"}, {"NETWORK", "network"}};
   std::vector<std::vector<std::string>> rows;
   rows.emplace_back();
-  for (const Column& column : kColumns) rows.back().emplace_back(column.title);
+  for (const CameraListColumn& column : kCameraListColumns) rows.back().emplace_back(column.title);
   int number = 1;
   for (const CameraRecord& record : cameras) {
-    const json camera = CameraJson(record, number++);
     rows.emplace_back();
-    for (const Column& column : kColumns)
-      rows.back().push_back(Shown(camera[std::string(column.key)]));
+    for (const std::string& cell : CameraListCells(record, number++))
+      rows.back().push_back(Utf8FromBytes(cell));
   }
-  std::vector<std::size_t> widths(std::size(kColumns), 0);
+  std::vector<std::size_t> widths(kCameraListColumns.size(), 0);
   for (const auto& row : rows) {
     for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
   }

@@ -57,6 +57,11 @@ void TControl::Update() {
   peer_->Repaint();
 }
 
+void TControl::SetAccessibleName(std::string name) {
+  accessible_name_ = std::move(name);
+  peer_->SetAccessibleName(accessible_name_);
+}
+
 void TControl::Dispatch(const std::function<void()>& handler) {
   try {
     handler();

@@ -68,6 +68,11 @@ class TControl : public TObject, protected detail::PeerEvents {
   // Repaints the control at once, before returning, without dispatching any other event.
   void Update();
 
+  // The name screen readers and UI automation know the control by; a window sets it from the
+  // label or caption that names the control.
+  void SetAccessibleName(std::string name);
+  const std::string& AccessibleName() const { return accessible_name_; }
+
  protected:
   TControl(TWinControl* parent, std::string name);
 
@@ -100,6 +105,7 @@ class TControl : public TObject, protected detail::PeerEvents {
   TFont font_;
   std::string hint_;
   bool show_hint_ = false;
+  std::string accessible_name_;
   std::unique_ptr<detail::ControlPeer> peer_;
 };
 

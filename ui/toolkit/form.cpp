@@ -1,6 +1,8 @@
 #include "ui/toolkit/form.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/peer.h"
@@ -19,6 +21,19 @@ detail::BorderStyle ToPeer(TFormBorderStyle style) {
       break;
   }
   return detail::BorderStyle::kSizeable;
+}
+
+void AppendInPlaceOrder(const TWinControl& parent, std::vector<detail::ControlPeer*>& order) {
+  std::vector<TControl*> children = parent.Controls();
+  std::stable_sort(children.begin(), children.end(), [](const TControl* a, const TControl* b) {
+    return a->Top() != b->Top() ? a->Top() < b->Top() : a->Left() < b->Left();
+  });
+  for (TControl* child : children) {
+    order.push_back(&detail::PeerOf(*child));
+    if (const auto* container = dynamic_cast<const TWinControl*>(child)) {
+      AppendInPlaceOrder(*container, order);
+    }
+  }
 }
 
 // Widgets need the application object, so it must come first.
@@ -68,6 +83,12 @@ void TForm::SetPosition(TPosition position) {
 void TForm::SetColor(TColor color) {
   color_ = color;
   peer_->SetColor(color);
+}
+
+void TForm::SetTabOrderByPlace() {
+  std::vector<detail::ControlPeer*> order;
+  AppendInPlaceOrder(*this, order);
+  peer_->SetTabOrder(order);
 }
 
 void TForm::Show() {

@@ -66,6 +66,11 @@ class TForm : public TWinControl {
   // window is still hidden.
   NativeHandle Handle();
 
+  // Makes Tab follow the layout: inside each control, its controls from top to bottom and, at
+  // the same top, from left to right, each one's own controls right after it. Controls made
+  // later take their place only when this is called again.
+  void SetTabOrderByPlace();
+
   // Runs once, after the layout is built and before the window is first shown.
   TNotifyEvent OnCreate;
   TCloseEvent OnClose;

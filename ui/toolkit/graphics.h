@@ -50,6 +50,17 @@ inline std::ostream& operator<<(std::ostream& out, const TRect& r) {
   return out << '(' << r.left << ", " << r.top << ", " << r.width << " x " << r.height << ')';
 }
 
+struct TPoint {
+  int x = 0;
+  int y = 0;
+
+  friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const TPoint& p) {
+  return out << '(' << p.x << ", " << p.y << ')';
+}
+
 enum class TAlignment { kLeftJustify, kRightJustify, kCenter };
 
 // The named visual styles of the skinned controls. kNone draws the platform's plain look.

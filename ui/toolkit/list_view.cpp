@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "ui/toolkit/form.h"
 #include "ui/toolkit/peer.h"
 
 namespace tessaly {
@@ -22,6 +23,11 @@ bool TListItem::Selected() const {
 
 void TListItem::SetSelected(bool selected) {
   peer_->SetRowSelected(index_, selected);
+}
+
+void TListItem::SetHint(std::string hint) {
+  hint_ = std::move(hint);
+  peer_->SetRowHint(index_, hint_);
 }
 
 TListItem* TListItems::Add() {
@@ -66,6 +72,28 @@ void TSkinListView::SetBorderWidth(int width) {
 void TSkinListView::SetBorderColor(TColor color) {
   border_color_ = color;
   peer_->SetSkinColor(detail::SkinColor::kBorder, color);
+}
+
+void TSkinListView::PeerRowDoubleClick(int row) {
+  if (row < 0 || row >= items_.Count()) return;
+  Dispatch([this] {
+    if (OnDblClick) OnDblClick(this);
+  });
+}
+
+void TSkinListView::PeerContextMenu(int row, TPoint at) {
+  TListItem* item = row >= 0 && row < items_.Count() ? items_[row] : nullptr;
+  // A right click selects the row under the pointer first, as a left click would.
+  if (item != nullptr && !item->Selected()) item->SetSelected(true);
+  Dispatch([this, item, at] {
+    if (OnContextPopup) OnContextPopup(this, item);
+    if (popup_menu_ == nullptr) return;
+    NativeHandle owner;
+    for (TControl* c = this; c != nullptr; c = c->Parent()) {
+      if (auto* form = dynamic_cast<TForm*>(c)) owner = form->Handle();
+    }
+    popup_menu_->Popup(owner, at);
+  });
 }
 
 void TSkinListView::PeerRowSelection(int row, bool selected) {

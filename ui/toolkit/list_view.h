@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/toolkit/control.h"
+#include "ui/toolkit/menus.h"
 
 namespace tessaly {
 
@@ -52,6 +53,11 @@ class TListItem {
   // OnSelectItem like the user's choice.
   void SetSelected(bool selected);
 
+  // The row's tool tip, shown while the pointer rests on it when the application shows hints
+  // (the list's own ShowHint is not needed); empty for none.
+  void SetHint(std::string hint);
+  const std::string& Hint() const { return hint_; }
+
  private:
   friend class TListItems;
   TListItem(detail::ListViewPeer& peer, int index)
@@ -60,6 +66,7 @@ class TListItem {
   detail::ListViewPeer* peer_;
   int index_;
   std::string caption_;
+  std::string hint_;
   TListSubItems sub_items_;
 };
 
@@ -84,6 +91,9 @@ class TListItems {
 
 // Sender, the row whose state changed, and whether it is now selected.
 using TLVSelectItemEvent = std::function<void(TObject* Sender, TListItem* Item, bool Selected)>;
+// Sender and the row a context menu is opened on; nullptr when it is opened where there is no
+// row.
+using TLVContextPopupEvent = std::function<void(TObject* Sender, TListItem* Item)>;
 
 // Report view, whole rows selected, one row at a time, no editing of the texts in place, and
 // the selection still drawn while the list has no focus.
@@ -108,13 +118,28 @@ class TSkinListView : public TWinControl {
   // another, first for the row that lost it, then for the row that gained it.
   TLVSelectItemEvent OnSelectItem;
 
+  // Fired when the user double-clicks a row, after the first click has selected it as a click
+  // does. A double click where there is no row fires nothing.
+  TNotifyEvent OnDblClick;
+
+  // The menu shown on a right click or the menu key. A right click on a row first selects that
+  // row as a left click does; the menu key opens the menu on the selected row. Then
+  // OnContextPopup runs with the row (nullptr where there is none), then the menu's OnPopup,
+  // then the menu shows. Not owned; nullptr for none.
+  void SetPopupMenu(TPopupMenu* menu) { popup_menu_ = menu; }
+  TPopupMenu* PopupMenu() const { return popup_menu_; }
+  TLVContextPopupEvent OnContextPopup;
+
  private:
   void PeerRowSelection(int row, bool selected) override;
+  void PeerRowDoubleClick(int row) override;
+  void PeerContextMenu(int row, TPoint at) override;
 
   detail::ListViewPeer* peer_;
   TListItems items_;
   int border_width_ = 2;
   TColor border_color_{127, 127, 127};
+  TPopupMenu* popup_menu_ = nullptr;
 };
 
 }  // namespace tessaly

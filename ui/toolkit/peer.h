@@ -46,7 +46,9 @@
 
 #include "ui/toolkit/dialogs.h"
 #include "ui/toolkit/graphics.h"
+#include "ui/toolkit/menus.h"
 #include "ui/toolkit/peer_events.h"
+#include "ui/toolkit/shell_services.h"
 #include "ui/toolkit/socket_wait.h"
 
 namespace tessaly::detail {
@@ -73,6 +75,8 @@ class ControlPeer {
   virtual std::string Text() const = 0;
   // Paints the control now, before returning.
   virtual void Repaint() = 0;
+  // The name screen readers and UI automation know the control by.
+  virtual void SetAccessibleName(std::string_view name) = 0;
 };
 
 class LabelPeer : public ControlPeer {
@@ -108,6 +112,11 @@ class ListViewPeer : public ControlPeer {
   virtual void SetRowSelected(int row, bool selected) = 0;
   // -1 when no row is selected.
   virtual int SelectedRow() const = 0;
+  // The row's tool tip, shown while the pointer rests on the row (when the application shows
+  // hints); empty for none.
+  virtual void SetRowHint(int row, const std::string& hint) = 0;
+  // Where the row stands on the screen; empty for a row that does not exist.
+  virtual TRect RowScreenRect(int row) const = 0;
 };
 
 class PageControlPeer : public ControlPeer {
@@ -131,6 +140,9 @@ class FormPeer : public ControlPeer {
   virtual NativeHandle Handle() = 0;
   // Where the window stands on the screen, once shown.
   virtual TRect ScreenBounds() const = 0;
+  // The order Tab moves the focus in: every control of the window, first to last. Controls
+  // that cannot take the focus (or not now) are passed over when Tab is pressed.
+  virtual void SetTabOrder(const std::vector<ControlPeer*>& order) = 0;
 };
 
 class SkinFramePeer : public ControlPeer {
@@ -178,5 +190,9 @@ std::unique_ptr<ControlPeer> CreateTabSheetPeer(const PeerInit& init);
 
 MessageBoxService& PlatformMessageBoxService();
 CursorService& PlatformCursorService();
+PopupMenuService& PlatformPopupMenuService();
+ClipboardService& PlatformClipboardService();
+BrowserService& PlatformBrowserService();
+SaveDialogService& PlatformSaveDialogService();
 
 }  // namespace tessaly::detail

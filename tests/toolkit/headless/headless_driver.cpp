@@ -68,6 +68,12 @@ class HeadlessDriver : public BackendDriver {
   void SelectAll(TSkinEdit& edit) override { headless::SelectAll(edit); }
   void ClickItem(TSkinRadioGroup& group, int index) override { headless::ClickItem(group, index); }
   void SelectRow(TSkinListView& list, int row) override { headless::SelectRow(list, row); }
+  void DoubleClickRow(TSkinListView& list, int row) override {
+    headless::DoubleClickRow(list, row);
+  }
+  void RightClickRow(TSkinListView& list, int row) override { headless::RightClickRow(list, row); }
+  void PressMenuKey(TSkinListView& list) override { headless::PressMenuKey(list); }
+  void PressTab(TForm& form, bool backwards) override { headless::PressTab(form, backwards); }
   void ClickTab(TSkinPageControl& pages, int index) override { headless::ClickTab(pages, index); }
   bool RequestClose(TForm& form) override { return headless::RequestClose(form); }
   void ClickTitleButton(TSkinForm& frame, TitleButton button) override {
@@ -109,8 +115,43 @@ class HeadlessDriver : public BackendDriver {
   }
   bool ShowsWaitCursor() override { return headless::CurrentCursor() == headless::kWaitCursor; }
 
+  void AnswerNextPopupMenu(std::optional<int> choice) override {
+    headless::PopupMenus().answers.push_back(choice);
+    menus_from_ = headless::PopupMenus().shown.size();
+  }
+  std::optional<std::vector<PopupMenuEntry>> LastPopupMenu() override {
+    const auto& shown = headless::PopupMenus().shown;
+    if (shown.size() <= menus_from_) return std::nullopt;
+    return shown.back().items;
+  }
+  bool AnswerNextSaveDialog(std::optional<std::string> path) override {
+    headless::SaveDialogs().answers.push_back(std::move(path));
+    dialogs_from_ = headless::SaveDialogs().shown.size();
+    return true;
+  }
+  std::optional<ShownSaveDialog> LastSaveDialog() override {
+    const auto& shown = headless::SaveDialogs().shown;
+    if (shown.size() <= dialogs_from_) return std::nullopt;
+    return ShownSaveDialog{shown.back().title, shown.back().file_name};
+  }
+  bool CatchBrowser() override {
+    headless::OpenedUrls().clear();  // this backend's browser only ever records
+    return true;
+  }
+  std::vector<std::string> CaughtUrls() override { return headless::OpenedUrls(); }
+  std::string ReadClipboard() override { return headless::Clipboard(); }
+  void WriteClipboard(std::string_view text) override { headless::Clipboard() = text; }
+  std::string RowHint(TSkinListView& list, int row) override {
+    return headless::RowHint(list, row);
+  }
+  std::string AccessibleName(const TControl& control) override {
+    return headless::PeerFor(control).accessible_name();
+  }
+
  private:
   std::size_t answered_from_ = 0;
+  std::size_t menus_from_ = 0;
+  std::size_t dialogs_from_ = 0;
 };
 
 }  // namespace

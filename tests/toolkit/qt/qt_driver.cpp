@@ -2,10 +2,17 @@
 // QTest's mouse and key events.
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -13,7 +20,9 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include "tests/toolkit/backend_driver.h"
 #include "ui/toolkit/application.h"
@@ -53,6 +62,16 @@ class PaintCounter : public QObject {
   int paints = 0;
 };
 
+// Counts the context menu events a widget gets, to tell whether the platform made one.
+class ContextMenuCounter : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::ContextMenu) ++menus;
+    return false;
+  }
+  int menus = 0;
+};
+
 MessageBoxIcon FromQt(QMessageBox::Icon icon) {
   switch (icon) {
     case QMessageBox::Information:
@@ -69,8 +88,24 @@ MessageBoxIcon FromQt(QMessageBox::Icon icon) {
   return MessageBoxIcon::kNone;
 }
 
+// Takes the URLs the desktop services are handed, so no browser opens.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+
+ public:
+  std::vector<std::string> urls;
+
+ public slots:
+  void Catch(const QUrl& url) { urls.push_back(url.toString().toStdString()); }
+};
+
 class QtDriver : public BackendDriver {
  public:
+  ~QtDriver() override {
+    QDesktopServices::unsetUrlHandler("http");
+    QDesktopServices::unsetUrlHandler("https");
+  }
+
   bool ShowActive(TForm& form) override {
     form.Show();
     QWidget* window = W(form);
@@ -179,6 +214,57 @@ class QtDriver : public BackendDriver {
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
   }
 
+  void DoubleClickRow(TSkinListView& list, int row) override {
+    auto* tree = dynamic_cast<QTreeWidget*>(W(list));
+    QTreeWidgetItem* item = tree->topLevelItem(row);
+    if (item == nullptr || !Reachable(tree)) return;
+    const QPoint at = tree->visualItemRect(item).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+  }
+
+  void RightClickRow(TSkinListView& list, int row) override {
+    auto* tree = dynamic_cast<QTreeWidget*>(W(list));
+    if (!Reachable(tree) || !tree->isEnabled()) return;
+    QWidget* viewport = tree->viewport();
+    QPoint at(viewport->width() / 2, viewport->height() - 3);
+    if (QTreeWidgetItem* item = tree->topLevelItem(row)) at = tree->visualItemRect(item).center();
+    ContextMenuCounter counter;
+    viewport->installEventFilter(&counter);
+    QTest::mousePress(viewport, Qt::RightButton, {}, at);
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
+    viewport->removeEventFilter(&counter);
+    if (counter.menus == 0) {
+      // Where the platform makes no context menu event of the click, the window system would.
+      QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+      QApplication::sendEvent(viewport, &event);
+    }
+  }
+
+  void PressMenuKey(TSkinListView& list) override {
+    if (!Focus(list)) return;
+    QWidget* tree = W(list);
+    ContextMenuCounter counter;
+    tree->installEventFilter(&counter);
+    QTest::keyClick(tree, Qt::Key_Menu);
+    tree->removeEventFilter(&counter);
+    if (counter.menus == 0) {
+      QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                              tree->mapToGlobal(QPoint(0, 0)));
+      QApplication::sendEvent(tree, &event);
+    }
+  }
+
+  void PressTab(TForm& form, bool backwards) override {
+    QWidget* target = QApplication::focusWidget();
+    if (target == nullptr || target->window() != W(form)) target = W(form);
+    if (backwards) {
+      QTest::keyClick(target, Qt::Key_Backtab, Qt::ShiftModifier);
+    } else {
+      QTest::keyClick(target, Qt::Key_Tab);
+    }
+  }
+
   void ClickTab(TSkinPageControl& pages, int index) override {
     QTabBar* tabs = W(pages)->findChild<QTabBar*>("tabs");
     if (!Reachable(tabs)) return;
@@ -223,7 +309,13 @@ class QtDriver : public BackendDriver {
     QWidget* widget = W(control);
     return widget->isVisibleTo(widget->window());
   }
-  bool HasFocus(const TControl& control) override { return W(control)->hasFocus(); }
+  bool HasFocus(const TControl& control) override {
+    if (W(control)->hasFocus()) return true;
+    // A radio group or a page control has the focus in one of its parts.
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && focus->parentWidget() == W(control) &&
+           dynamic_cast<qt::SkinData*>(focus) == nullptr;
+  }
   bool IsMinimized(const TForm& form) override { return W(form)->isMinimized(); }
 
   int CheckedItem(const TSkinRadioGroup& group) override {
@@ -272,6 +364,55 @@ class QtDriver : public BackendDriver {
 
   std::optional<ShownMessageBox> LastMessageBox() override { return last_box_; }
 
+  void AnswerNextPopupMenu(std::optional<int> choice) override {
+    last_menu_.reset();
+    AnswerMenu(choice);
+  }
+  std::optional<std::vector<PopupMenuEntry>> LastPopupMenu() override { return last_menu_; }
+
+  bool AnswerNextSaveDialog(std::optional<std::string> path) override {
+    last_dialog_.reset();
+    AnswerDialog(std::move(path));
+    return true;
+  }
+  std::optional<ShownSaveDialog> LastSaveDialog() override { return last_dialog_; }
+
+  bool CatchBrowser() override {
+    catcher_.urls.clear();
+    QDesktopServices::setUrlHandler("http", &catcher_, "Catch");
+    QDesktopServices::setUrlHandler("https", &catcher_, "Catch");
+    return true;
+  }
+  std::vector<std::string> CaughtUrls() override { return catcher_.urls; }
+
+  std::string ReadClipboard() override {
+    return qt::FromQString(QApplication::clipboard()->text());
+  }
+  void WriteClipboard(std::string_view text) override {
+    QApplication::clipboard()->setText(qt::ToQString(text));
+  }
+
+  std::string RowHint(TSkinListView& list, int row) override {
+    auto* tree = dynamic_cast<QTreeWidget*>(W(list));
+    QTreeWidgetItem* item = tree->topLevelItem(row);
+    if (item == nullptr) return {};
+    // A tip fades out after it is hidden; wait until it is gone, so what shows next is new.
+    QToolTip::hideText();
+    static_cast<void>(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    const QPoint at = tree->visualItemRect(item).center();
+    QHelpEvent event(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree->viewport(), &event);
+    const std::string shown = QToolTip::isVisible() ? qt::FromQString(QToolTip::text()) : "";
+    QToolTip::hideText();
+    static_cast<void>(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    return shown;
+  }
+
+  std::string AccessibleName(const TControl& control) override {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(W(control));
+    return accessible != nullptr ? qt::FromQString(accessible->text(QAccessible::Name)) : "";
+  }
+
   bool ShowsWaitCursor() override {
     const QCursor* cursor = QGuiApplication::overrideCursor();
     return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
@@ -305,7 +446,60 @@ class QtDriver : public BackendDriver {
     });
   }
 
+  // Clicks the item once the menu is up, noting what it showed; closes the menu if that chose
+  // nothing (a disabled item) or when there is no choice.
+  void AnswerMenu(std::optional<int> choice) {
+    QTimer::singleShot(50, [this, choice] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) {
+        AnswerMenu(choice);
+        return;
+      }
+      std::vector<PopupMenuEntry> items;
+      for (QAction* action : menu->actions()) {
+        QString caption = action->text();
+        caption.replace(QLatin1String("&&"), QLatin1String("&"));
+        items.push_back({qt::FromQString(caption), action->isEnabled()});
+      }
+      last_menu_ = items;
+      const QList<QAction*> actions = menu->actions();
+      if (choice && *choice >= 0 && *choice < actions.size()) {
+        QTest::mouseClick(menu, Qt::LeftButton, {},
+                          menu->actionGeometry(actions[*choice]).center());
+      }
+      if (menu->isVisible()) menu->close();
+    });
+  }
+
+  void AnswerDialog(std::optional<std::string> path) {
+    QTimer::singleShot(50, [this, path] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) {
+        AnswerDialog(path);
+        return;
+      }
+      const QStringList proposed = dialog->selectedFiles();
+      const QString name = proposed.isEmpty() ? QString() : QFileInfo(proposed.first()).fileName();
+      last_dialog_ = ShownSaveDialog{qt::FromQString(dialog->windowTitle()), qt::FromQString(name)};
+      if (!path) {
+        dialog->reject();
+        return;
+      }
+      // Typed into the file name field, then OK, as a user does.
+      auto* name_edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+      if (name_edit != nullptr) {
+        name_edit->setText(qt::ToQString(*path));
+      } else {
+        dialog->selectFile(qt::ToQString(*path));
+      }
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+  }
+
   std::optional<ShownMessageBox> last_box_;
+  std::optional<std::vector<PopupMenuEntry>> last_menu_;
+  std::optional<ShownSaveDialog> last_dialog_;
+  UrlCatcher catcher_;
 };
 
 }  // namespace
@@ -321,3 +515,5 @@ std::unique_ptr<BackendDriver> MakeBackendDriver() {
 }
 
 }  // namespace tessaly::testing_toolkit
+
+#include "qt_driver.moc"

@@ -178,6 +178,58 @@ LRESULT CALLBACK WatchBoxes(int code, WPARAM wparam, LPARAM lparam) {
   return CallNextHookEx(watch.hook, code, wparam, lparam);
 }
 
+// --- pop-up menus: answered with keys once they come up ---------------------------------------
+
+struct MenuWatch {
+  bool armed = false;
+  std::optional<int> choice;
+  std::optional<std::vector<PopupMenuEntry>> seen;
+  HHOOK hook = nullptr;
+};
+
+MenuWatch& Menus() {
+  static MenuWatch watch;
+  return watch;
+}
+
+void PostKey(HWND hwnd, UINT vk) {
+  PostMessageA(hwnd, WM_KEYDOWN, vk, KeyData(vk, false));
+  // Some menu loops take Enter as its character rather than as the key.
+  if (vk == VK_RETURN) PostMessageA(hwnd, WM_CHAR, '\r', KeyData(vk, false));
+  PostMessageA(hwnd, WM_KEYUP, vk, KeyData(vk, true));
+}
+
+// The menu loop asks its owner to get the menu ready (WM_INITMENUPOPUP) before it shows it; the
+// keys posted then are read by that loop: Down to the item, Enter, and Escape in case Enter
+// chose nothing (a greyed item).
+LRESULT CALLBACK WatchMenus(int code, WPARAM wparam, LPARAM lparam) {
+  MenuWatch& watch = Menus();
+  const auto* call = reinterpret_cast<const CWPSTRUCT*>(lparam);
+  if (code == HC_ACTION && watch.armed && call->message == WM_INITMENUPOPUP) {
+    watch.armed = false;
+    auto menu = reinterpret_cast<HMENU>(call->wParam);
+    std::vector<PopupMenuEntry> items;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      char text[256] = {};
+      GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof(text), MF_BYPOSITION);
+      std::string caption;
+      for (const char* c = text; *c != '\0'; ++c) {
+        if (*c == '&' && c[1] == '&') ++c;
+        caption.push_back(*c);
+      }
+      const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+      items.push_back({caption, (state & (MF_GRAYED | MF_DISABLED)) == 0});
+    }
+    watch.seen = items;
+    if (watch.choice && *watch.choice >= 0 && *watch.choice < static_cast<int>(items.size())) {
+      for (int i = 0; i <= *watch.choice; ++i) PostKey(call->hwnd, VK_DOWN);
+      PostKey(call->hwnd, VK_RETURN);
+    }
+    PostKey(call->hwnd, VK_ESCAPE);
+  }
+  return CallNextHookEx(watch.hook, code, wparam, lparam);
+}
+
 // --- the event loop -------------------------------------------------------------------------
 
 constexpr UINT kRunInside = WM_APP + 1;
@@ -235,6 +287,23 @@ LRESULT CALLBACK CountPaints(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
                              DWORD_PTR data) {
   if (message == WM_PAINT) ++*reinterpret_cast<int*>(data);
   return DefSubclassProc(hwnd, message, wparam, lparam);
+}
+
+// A window that belongs to a control of the toolkit (not a part of one, like a radio item).
+bool IsOwnControl(HWND hwnd) {
+  return GetPropA(hwnd, "TessalyPeer") != nullptr;
+}
+
+// The middle of row `row`'s first column, in the list's client coordinates.
+bool RowPoint(HWND list, int row, POINT& at) {
+  RECT r{};
+  r.left = LVIR_BOUNDS;
+  if (row < 0 || !SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row),
+                               reinterpret_cast<LPARAM>(&r))) {
+    return false;
+  }
+  at = POINT{r.left + 8, (r.top + r.bottom) / 2};
+  return true;
 }
 
 class Win32Driver : public BackendDriver {
@@ -425,7 +494,145 @@ class Win32Driver : public BackendDriver {
     return EnabledChain(NativeWindow(control));
   }
   bool IsShown(const TControl& control) override { return VisibleInForm(NativeWindow(control)); }
-  bool HasFocus(const TControl& control) override { return GetFocus() == NativeWindow(control); }
+  bool HasFocus(const TControl& control) override {
+    HWND focus = GetFocus();
+    if (focus == NativeWindow(control)) return true;
+    // A radio group or a page control has the focus in one of its parts.
+    return focus != nullptr && GetParent(focus) == NativeWindow(control) &&
+           win32::NativeWindow(control) != nullptr && !IsOwnControl(focus);
+  }
+
+  void DoubleClickRow(TSkinListView& list, int row) override {
+    HWND hwnd = NativeWindow(list);
+    POINT at{};
+    if (!Reachable(hwnd) || !RowPoint(hwnd, row, at)) return;
+    const LPARAM where = MAKELPARAM(at.x, at.y);
+    PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    PostMessageA(hwnd, WM_LBUTTONUP, 0, where);
+    PostMessageA(hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, where);
+    PostMessageA(hwnd, WM_LBUTTONUP, 0, where);
+    Pump();
+  }
+
+  void RightClickRow(TSkinListView& list, int row) override {
+    HWND hwnd = NativeWindow(list);
+    if (!Reachable(hwnd)) return;
+    POINT at{};
+    if (!RowPoint(hwnd, row, at)) {
+      RECT r;
+      GetClientRect(hwnd, &r);
+      at = POINT{r.right / 2, r.bottom - 3};
+    }
+    const LPARAM where = MAKELPARAM(at.x, at.y);
+    PostMessageA(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, where);
+    PostMessageA(hwnd, WM_RBUTTONUP, 0, where);
+    Pump();
+  }
+
+  void PressMenuKey(TSkinListView& list) override {
+    if (!Focus(list)) return;
+    HWND hwnd = GetFocus();
+    PostMessageA(hwnd, WM_KEYDOWN, VK_APPS, KeyData(VK_APPS, false));
+    PostMessageA(hwnd, WM_KEYUP, VK_APPS, KeyData(VK_APPS, true));
+    Pump();
+  }
+
+  void PressTab(TForm& form, bool backwards) override {
+    HWND target = GetFocus();
+    if (target == nullptr || GetAncestor(target, GA_ROOT) != NativeWindow(form)) {
+      target = NativeWindow(form);
+    }
+    // The loop reads Shift's state from the keyboard, as it is when the key arrives.
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    const BYTE shift = keys[VK_SHIFT];
+    if (backwards) keys[VK_SHIFT] |= 0x80;
+    SetKeyboardState(keys);
+    PostMessageA(target, WM_KEYDOWN, VK_TAB, KeyData(VK_TAB, false));
+    PostMessageA(target, WM_KEYUP, VK_TAB, KeyData(VK_TAB, true));
+    Pump();
+    keys[VK_SHIFT] = shift;
+    SetKeyboardState(keys);
+  }
+
+  void AnswerNextPopupMenu(std::optional<int> choice) override {
+    MenuWatch& watch = Menus();
+    if (watch.hook == nullptr) {
+      watch.hook = SetWindowsHookExA(WH_CALLWNDPROC, WatchMenus, nullptr, GetCurrentThreadId());
+    }
+    watch.armed = true;
+    watch.choice = choice;
+    watch.seen.reset();
+  }
+  std::optional<std::vector<PopupMenuEntry>> LastPopupMenu() override { return Menus().seen; }
+
+  // The common file dialog's parts differ between Windows versions and Wine: not answered here.
+  bool AnswerNextSaveDialog(std::optional<std::string>) override { return false; }
+  std::optional<ShownSaveDialog> LastSaveDialog() override { return std::nullopt; }
+  // ShellExecute would start a real browser: never called from the tests here.
+  bool CatchBrowser() override { return false; }
+  std::vector<std::string> CaughtUrls() override { return {}; }
+
+  std::string ReadClipboard() override {
+    std::string text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+      if (const auto* chars = static_cast<const char*>(GlobalLock(data))) {
+        for (const char* c = chars; *c != '\0'; ++c) {
+          if (*c == '\r' && c[1] == '\n') continue;  // Windows' line ends, read back as '\n'
+          text.push_back(*c);
+        }
+        GlobalUnlock(data);
+      }
+    }
+    CloseClipboard();
+    return text;
+  }
+  void WriteClipboard(std::string_view text) override {
+    std::string crlf;
+    for (char c : text) {
+      if (c == '\n') crlf.push_back('\r');
+      crlf.push_back(c);
+    }
+    if (!OpenClipboard(nullptr)) return;
+    EmptyClipboard();
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, crlf.size() + 1);
+    auto* chars = static_cast<char*>(GlobalLock(data));
+    std::copy(crlf.begin(), crlf.end(), chars);
+    chars[crlf.size()] = '\0';
+    GlobalUnlock(data);
+    SetClipboardData(CF_TEXT, data);
+    CloseClipboard();
+  }
+
+  // What the list view's tip asks its parent for when the pointer rests on the row.
+  std::string RowHint(TSkinListView& list, int row) override {
+    HWND hwnd = NativeWindow(list);
+    char text[1024] = {};
+    NMLVGETINFOTIPA tip{};
+    tip.hdr.hwndFrom = hwnd;
+    tip.hdr.code = LVN_GETINFOTIPA;
+    tip.pszText = text;
+    tip.cchTextMax = sizeof(text);
+    tip.iItem = row;
+    SendMessageA(GetParent(hwnd), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
+    return text;
+  }
+
+  // As Microsoft Active Accessibility names a window: an edit by the static text made just
+  // before it, any other control by its window text.
+  std::string AccessibleName(const TControl& control) override {
+    HWND hwnd = NativeWindow(control);
+    char name[16] = {};
+    GetClassNameA(hwnd, name, sizeof(name));
+    if (lstrcmpiA(name, "Edit") != 0) return WindowText(hwnd);
+    for (HWND before = GetWindow(hwnd, GW_HWNDPREV); before != nullptr;
+         before = GetWindow(before, GW_HWNDPREV)) {
+      GetClassNameA(before, name, sizeof(name));
+      if (lstrcmpiA(name, "Static") == 0) return WindowText(before);
+    }
+    return {};
+  }
   bool IsMinimized(const TForm& form) override { return IsIconic(NativeWindow(form)) != FALSE; }
 
   int CheckedItem(const TSkinRadioGroup& group) override {

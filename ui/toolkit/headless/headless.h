@@ -18,7 +18,9 @@
 
 #include "ui/toolkit/control.h"
 #include "ui/toolkit/dialogs.h"
+#include "ui/toolkit/menus.h"
 #include "ui/toolkit/peer.h"
+#include "ui/toolkit/shell_services.h"
 
 namespace tessaly {
 class TForm;
@@ -69,6 +71,7 @@ class Peer {
   int repaints() const { return repaints_; }
   // What the control asked, one line per call, e.g. "SetText R&D Lab", "Repaint".
   const std::vector<std::string>& calls() const { return calls_; }
+  const std::string& accessible_name() const { return accessible_name_; }
 
   // The text as a user would see it.
   virtual std::string Displayed() const { return text_; }
@@ -95,6 +98,9 @@ class Peer {
   void DoSetSkinMetric(detail::SkinMetric role, int value);
   virtual void DoSetText(std::string_view text);
   void DoRepaint();
+  void DoSetAccessibleName(std::string_view name);
+  // A window forgets a peer of its own that goes (its tab order keeps none that is gone).
+  virtual void Forget(const Peer* /*gone*/) {}
 
  private:
   Kind kind_;
@@ -112,6 +118,7 @@ class Peer {
   std::string text_;
   int repaints_ = 0;
   std::vector<std::string> calls_;
+  std::string accessible_name_;
 };
 
 // The headless peer behind a control (every control has one in this backend).
@@ -145,6 +152,16 @@ void Paste(TSkinEdit& edit, std::string_view text);
 void SelectAll(TSkinEdit& edit);
 void ClickItem(TSkinRadioGroup& group, int index);
 void SelectRow(TSkinListView& list, int row);
+// A double click on row `row`: the first click selects it, then the list reports the double
+// click. Where there is no row, nothing happens.
+void DoubleClickRow(TSkinListView& list, int row);
+// A right click on row `row` (-1: on the list where there is no row), and the menu key pressed
+// while the list has the focus: the list's context menu.
+void RightClickRow(TSkinListView& list, int row);
+void PressMenuKey(TSkinListView& list);
+// Tab (Shift+Tab when backwards) on the form: the focus moves to the next control in the tab
+// order that can take it.
+void PressTab(TForm& form, bool backwards);
 void ClickTab(TSkinPageControl& pages, int index);
 // The window system's close; returns whether the window went away.
 bool RequestClose(TForm& form);
@@ -165,6 +182,25 @@ struct MessageBoxLog {
 };
 MessageBoxLog& MessageBoxes();
 
+// The platform pop-up menu of this backend: records every menu and answers from a queue
+// (dismissed when it is empty). An answer naming a disabled item chooses nothing, as a user's
+// click on it would.
+struct PopupMenuLog {
+  std::vector<PopupMenuRequest> shown;
+  std::deque<std::optional<int>> answers;
+};
+PopupMenuLog& PopupMenus();
+
+// The desktop of this backend: a clipboard in memory, the URLs handed to the browser (nothing is
+// opened), and save dialogs recorded and answered from a queue (cancelled when it is empty).
+std::string& Clipboard();
+std::vector<std::string>& OpenedUrls();
+struct SaveDialogLog {
+  std::vector<SaveDialogRequest> shown;
+  std::deque<std::optional<std::string>> answers;
+};
+SaveDialogLog& SaveDialogs();
+
 // The wait cursor this backend hands out, and the cursor now current.
 inline constexpr Cursor kWaitCursor{32514};
 Cursor CurrentCursor();
@@ -172,6 +208,8 @@ Cursor CurrentCursor();
 // --- Looking at what the peers show ------------------------------------------------------------
 
 bool IsMinimized(const TForm& form);
+// The tool tip the user sees while the pointer rests on the row; empty for none.
+std::string RowHint(const TSkinListView& list, int row);
 // The checked item; -1 for none.
 int CheckedItem(const TSkinRadioGroup& group);
 int RowCount(const TSkinListView& list);

@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "ui/toolkit/application.h"
 #include "ui/toolkit/edit_rules.h"
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/headless/headless.h"
@@ -83,6 +84,9 @@ Peer::~Peer() {
   if (parent_ != nullptr) {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    Peer* root = parent_;
+    while (root->parent_ != nullptr) root = root->parent_;
+    root->Forget(this);
   }
   if (g_focused == this) g_focused = nullptr;
 }
@@ -158,6 +162,11 @@ void Peer::DoRepaint() {
   Record("Repaint");
 }
 
+void Peer::DoSetAccessibleName(std::string_view name) {
+  accessible_name_ = std::string(name);
+  Record("SetAccessibleName " + accessible_name_);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 namespace {
@@ -179,6 +188,7 @@ class PeerBase : public Interface, public Peer {
   void SetText(std::string_view text) override { DoSetText(text); }
   std::string Text() const override { return text(); }
   void Repaint() override { DoRepaint(); }
+  void SetAccessibleName(std::string_view name) override { DoSetAccessibleName(name); }
 };
 
 class FormPeerHl : public PeerBase<detail::FormPeer> {
@@ -206,6 +216,22 @@ class FormPeerHl : public PeerBase<detail::FormPeer> {
     DoSetVisible(visible);
   }
 
+  void SetTabOrder(const std::vector<detail::ControlPeer*>& order) override {
+    tab_order_.clear();
+    for (detail::ControlPeer* peer : order) tab_order_.push_back(&dynamic_cast<Peer&>(*peer));
+    Record("SetTabOrder " + std::to_string(tab_order_.size()));
+  }
+  void Forget(const Peer* gone) override {
+    tab_order_.erase(std::remove(tab_order_.begin(), tab_order_.end(), gone), tab_order_.end());
+  }
+  // The controls in tab order: the one set, else the order they were made in.
+  std::vector<Peer*> TabOrder() const {
+    if (!tab_order_.empty()) return tab_order_;
+    std::vector<Peer*> order;
+    AppendMade(*this, order);
+    return order;
+  }
+
   bool minimized() const { return minimized_; }
   // The window system asks to close; the window goes when the control agrees.
   bool Close() {
@@ -214,8 +240,16 @@ class FormPeerHl : public PeerBase<detail::FormPeer> {
   }
 
  private:
+  static void AppendMade(const Peer& parent, std::vector<Peer*>& order) {
+    for (Peer* child : parent.children()) {
+      order.push_back(child);
+      AppendMade(*child, order);
+    }
+  }
+
   bool minimized_ = false;
   NativeHandle handle_;
+  std::vector<Peer*> tab_order_;
 };
 
 class SkinFramePeerHl : public PeerBase<detail::SkinFramePeer> {
@@ -409,6 +443,7 @@ class ListViewPeerHl : public PeerBase<detail::ListViewPeer> {
   }
   void Clear() override {
     rows_.clear();
+    hints_.clear();
     selected_ = -1;
     Record("Clear");
   }
@@ -424,6 +459,38 @@ class ListViewPeerHl : public PeerBase<detail::ListViewPeer> {
   }
   int SelectedRow() const override { return selected_; }
   bool Focusable() const override { return true; }
+  void SetRowHint(int row, const std::string& hint) override {
+    Record("SetRowHint " + std::to_string(row) + " " + hint);
+    if (row < 0 || row >= row_count()) return;
+    if (hints_.size() < rows_.size()) hints_.resize(rows_.size());
+    hints_[static_cast<std::size_t>(row)] = hint;
+  }
+  // Rows of 17 pixels from the top of the list, as if the window stood at (0, 0).
+  TRect RowScreenRect(int row) const override {
+    if (row < 0 || row >= row_count()) return {};
+    return TRect{bounds().left, bounds().top + kRowHeight * row, bounds().width, kRowHeight};
+  }
+
+  std::string Hint(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= hints_.size()) return {};
+    return hints_[static_cast<std::size_t>(row)];
+  }
+  void DoubleClickRow(int row) {
+    if (row < 0 || row >= row_count()) return;
+    ClickRow(row);
+    if (events() != nullptr) events()->PeerRowDoubleClick(row);
+  }
+  void RightClickRow(int row) {
+    g_focused = this;
+    if (row >= row_count()) row = -1;
+    const TRect at = row >= 0 ? RowScreenRect(row) : bounds();
+    if (events() != nullptr) events()->PeerContextMenu(row, TPoint{at.left + 8, at.top + 8});
+  }
+  void PressMenuKey() {
+    g_focused = this;
+    const TRect at = selected_ >= 0 ? RowScreenRect(selected_) : bounds();
+    if (events() != nullptr) events()->PeerContextMenu(selected_, TPoint{at.left, at.top});
+  }
 
   int row_count() const { return static_cast<int>(rows_.size()); }
   std::string Cell(int row, int column) const {
@@ -450,8 +517,11 @@ class ListViewPeerHl : public PeerBase<detail::ListViewPeer> {
     if (events() != nullptr) events()->PeerRowSelection(row, selected);
   }
 
+  static constexpr int kRowHeight = 17;
+
   int columns_ = 0;
   std::vector<std::vector<std::string>> rows_;
+  std::vector<std::string> hints_;
   int selected_ = -1;
 };
 
@@ -683,6 +753,35 @@ void SelectRow(TSkinListView& list, int row) {
   if (peer->TakesInput()) peer->ClickRow(row);
 }
 
+void DoubleClickRow(TSkinListView& list, int row) {
+  auto* peer = Find<ListViewPeerHl>(list);
+  if (peer->TakesInput()) peer->DoubleClickRow(row);
+}
+
+void RightClickRow(TSkinListView& list, int row) {
+  auto* peer = Find<ListViewPeerHl>(list);
+  if (peer->TakesInput()) peer->RightClickRow(row);
+}
+
+void PressMenuKey(TSkinListView& list) {
+  auto* peer = Find<ListViewPeerHl>(list);
+  if (TakeFocus(*peer)) peer->PressMenuKey();
+}
+
+void PressTab(TForm& form, bool backwards) {
+  auto* window = Find<FormPeerHl>(form);
+  if (g_input_blocked || !window->visible()) return;
+  const std::vector<Peer*> order = window->TabOrder();
+  if (order.empty()) return;
+  const auto n = static_cast<std::ptrdiff_t>(order.size());
+  const auto found = std::find(order.begin(), order.end(), g_focused);
+  std::ptrdiff_t at = found == order.end() ? (backwards ? n : -1) : found - order.begin();
+  for (std::ptrdiff_t step = 0; step < n; ++step) {
+    at = ((backwards ? at - 1 : at + 1) % n + n) % n;
+    if (TakeFocus(*order[static_cast<std::size_t>(at)])) return;
+  }
+}
+
 void ClickTab(TSkinPageControl& pages, int index) {
   auto* peer = Find<PageControlPeerHl>(pages);
   if (peer->TakesInput()) peer->ClickTab(index);
@@ -719,6 +818,12 @@ bool IsMinimized(const TForm& form) {
 
 int CheckedItem(const TSkinRadioGroup& group) {
   return Get<RadioGroupPeerHl>(group).ItemIndex();
+}
+
+std::string RowHint(const TSkinListView& list, int row) {
+  const TApplication* application = ApplicationOrNull();
+  if (application != nullptr && !application->ShowHint()) return {};
+  return Get<ListViewPeerHl>(list).Hint(row);
 }
 
 int RowCount(const TSkinListView& list) {

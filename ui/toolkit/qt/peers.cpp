@@ -127,6 +127,9 @@ class QtPeer : public Interface, public QtPeerBase {
   }
   std::string Text() const override { return text_; }
   void Repaint() override { widget_->repaint(); }
+  void SetAccessibleName(std::string_view name) override {
+    widget_->setAccessibleName(ToQString(name));
+  }
 
  protected:
   virtual void ShowText(const QString&) {}
@@ -175,6 +178,25 @@ class FormPeerQt : public QtPeer<detail::FormPeer, FormWindow> {
   TRect ScreenBounds() const override {
     const QRect g = w().geometry();
     return TRect{g.x(), g.y(), g.width(), g.height()};
+  }
+  void SetTabOrder(const std::vector<detail::ControlPeer*>& order) override {
+    // A control takes the focus itself (edits, buttons, the list) or through the parts it is
+    // made of (a radio group's items, a page control's tabs).
+    std::vector<QWidget*> chain;
+    for (detail::ControlPeer* peer : order) {
+      QWidget* widget = dynamic_cast<QtPeerBase&>(*peer).widget();
+      if (widget == nullptr) continue;
+      if (widget->focusPolicy() & Qt::TabFocus) {
+        chain.push_back(widget);
+        continue;
+      }
+      for (QWidget* part : widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (dynamic_cast<SkinData*>(part) == nullptr && (part->focusPolicy() & Qt::TabFocus)) {
+          chain.push_back(part);
+        }
+      }
+    }
+    for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
   }
 
  protected:
@@ -325,9 +347,22 @@ class ListViewPeerQt : public QtPeer<detail::ListViewPeer, SkinListView> {
   void SetCell(int row, int column, const std::string& text) override {
     if (QTreeWidgetItem* item = w().topLevelItem(row)) item->setText(column, ToQString(text));
   }
-  void Clear() override { w().clear(); }
+  void Clear() override {
+    w().clear();
+    w().clearHints();
+  }
   void SetRowSelected(int row, bool selected) override { w().setRowSelected(row, selected); }
   int SelectedRow() const override { return w().selectedRow(); }
+  void SetRowHint(int row, const std::string& hint) override {
+    w().setRowHint(row, ToQString(hint));
+  }
+  TRect RowScreenRect(int row) const override {
+    QTreeWidgetItem* item = w().topLevelItem(row);
+    if (item == nullptr) return {};
+    const QRect local = w().visualItemRect(item);
+    const QPoint at = w().viewport()->mapToGlobal(local.topLeft());
+    return TRect{at.x(), at.y(), local.width(), local.height()};
+  }
   void Repaint() override {
     // The rows are drawn by the viewport; the header and frame by the view.
     w().repaint();

@@ -2,18 +2,22 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 #include <QValidator>
 #include <QWindow>
 #include <algorithm>
 
+#include "ui/toolkit/application.h"
 #include "ui/toolkit/edit_rules.h"
 #include "ui/toolkit/qt/program_icon.h"
 #include "ui/toolkit/qt/text.h"
@@ -67,8 +71,7 @@ namespace {
 
 enum Picture { kNormal = 0, kHover = 1, kPressed = 2 };
 
-QPixmap PaintTitleButton(TitleButton::Kind kind, Picture picture) {
-  const qreal ratio = qApp != nullptr ? qApp->devicePixelRatio() : 1.0;
+QPixmap PaintTitleButton(TitleButton::Kind kind, Picture picture, qreal ratio) {
   QPixmap pixmap(QSize(kTitleButtonWidth, kTitleButtonHeight) * ratio);
   pixmap.setDevicePixelRatio(ratio);
   pixmap.fill(Qt::transparent);
@@ -144,9 +147,13 @@ QPixmap PaintTitleButton(TitleButton::Kind kind, Picture picture) {
 
 }  // namespace
 
-TitleButton::TitleButton(Kind kind, QWidget* parent) : QAbstractButton(parent), kind_(kind) {
+void TitleButton::paintPictures(qreal ratio) {
   for (int i = 0; i < 3; ++i)
-    pictures_[static_cast<std::size_t>(i)] = PaintTitleButton(kind, Picture(i));
+    pictures_[static_cast<std::size_t>(i)] = PaintTitleButton(kind_, Picture(i), ratio);
+}
+
+TitleButton::TitleButton(Kind kind, QWidget* parent) : QAbstractButton(parent), kind_(kind) {
+  paintPictures(qApp != nullptr ? qApp->devicePixelRatio() : 1.0);
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_Hover);
   setFixedSize(kTitleButtonWidth, kTitleButtonHeight);
@@ -169,6 +176,7 @@ bool TitleButton::event(QEvent* event) {
 }
 
 void TitleButton::paintEvent(QPaintEvent*) {
+  if (pictures_[0].devicePixelRatio() != devicePixelRatioF()) paintPictures(devicePixelRatioF());
   QPainter p(this);
   Picture picture = kNormal;
   if (isDown()) {
@@ -187,7 +195,7 @@ SkinFrame::SkinFrame(QWidget* parent, detail::PeerEvents* events)
       control_box_(new TitleButton(TitleButton::Kind::kControlBox, this)),
       minimize_(new TitleButton(TitleButton::Kind::kMinimize, this)),
       close_(new TitleButton(TitleButton::Kind::kClose, this)),
-      icon_(ProgramIcon().pixmap(16, 16)) {
+      icon_(ProgramIcon()) {
   // No menu is attached to the control box, so it has nothing to open.
   connect(minimize_, &QAbstractButton::clicked, this, [this] { events_->PeerTitleMinimize(); });
   connect(close_, &QAbstractButton::clicked, this, [this] { events_->PeerTitleClose(); });
@@ -242,7 +250,8 @@ void SkinFrame::paintEvent(QPaintEvent*) {
   const int icon_size = 16;
   const int icon_left = border_width + 7;
   const int icon_top = (kTitleBarHeight - icon_size) / 2;
-  p.drawPixmap(QRect(icon_left, icon_top, icon_size, icon_size), icon_);
+  // The icon's picture for this size at the screen's pixel ratio: 32 pixels at 200 %.
+  icon_.paint(&p, QRect(icon_left, icon_top, icon_size, icon_size));
 
   const int text_left = icon_left + icon_size + 6;
   const QRect text_rect(text_left, 0, control_box_->x() - text_left - 4, kTitleBarHeight - 1);
@@ -592,6 +601,69 @@ void SkinListView::setRowSelected(int row, bool selected) {
   } else {
     selectionModel()->select(index, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
   }
+}
+
+void SkinListView::setRowHint(int row, const QString& text) {
+  if (row < 0 || row >= topLevelItemCount()) return;
+  if (hints_.size() <= static_cast<std::size_t>(row))
+    hints_.resize(static_cast<std::size_t>(row) + 1);
+  hints_[static_cast<std::size_t>(row)] = text;
+}
+
+QString SkinListView::rowHint(int row) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= hints_.size()) return {};
+  return hints_[static_cast<std::size_t>(row)];
+}
+
+void SkinListView::mousePressEvent(QMouseEvent* event) {
+  // The right button's selection is the control's to make, row or no row, so that every
+  // platform's list behaves alike; the context menu event follows.
+  if (event->button() == Qt::RightButton) {
+    setFocus(Qt::MouseFocusReason);
+    event->accept();
+    return;
+  }
+  QTreeWidget::mousePressEvent(event);
+}
+
+void SkinListView::mouseDoubleClickEvent(QMouseEvent* event) {
+  QTreeWidget::mouseDoubleClickEvent(event);
+  if (event->button() != Qt::LeftButton) return;
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (index.isValid()) events_->PeerRowDoubleClick(index.row());
+}
+
+void SkinListView::contextMenuEvent(QContextMenuEvent* event) {
+  event->accept();
+  if (event->reason() == QContextMenuEvent::Mouse) {
+    const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
+    const QPoint at = event->globalPos();
+    events_->PeerContextMenu(index.isValid() ? index.row() : -1, TPoint{at.x(), at.y()});
+    return;
+  }
+  // The menu key: on the selected row, below it where it shows, else at the list's corner.
+  const int row = selectedRow();
+  QPoint at = viewport()->mapToGlobal(QPoint(0, 0));
+  if (QTreeWidgetItem* item = topLevelItem(row)) {
+    at = viewport()->mapToGlobal(visualItemRect(item).bottomLeft());
+  }
+  events_->PeerContextMenu(row, TPoint{at.x(), at.y()});
+}
+
+bool SkinListView::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QTreeWidget::viewportEvent(event);
+  // Each row's own tip, with the application's timing.
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const QModelIndex index = indexAt(help->pos());
+  const QString tip = index.isValid() ? rowHint(index.row()) : QString();
+  const TApplication* application = ApplicationOrNull();
+  if (!tip.isEmpty() && (application == nullptr || application->ShowHint())) {
+    QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index),
+                       application != nullptr ? application->HintHidePause() : 2500);
+  } else {
+    QToolTip::hideText();
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // The widgets that realise the controls on Qt. Internal to the Qt backend.
 
 #include <QAbstractButton>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -43,6 +44,9 @@ class TitleButton : public QAbstractButton {
   bool event(QEvent* event) override;
 
  private:
+  // Painted for the screen's pixel ratio, again when it changes, so they never show scaled up.
+  void paintPictures(qreal ratio);
+
   Kind kind_;
   std::array<QPixmap, 3> pictures_;
 };
@@ -72,7 +76,7 @@ class SkinFrame : public QWidget, public SkinData {
   TitleButton* control_box_;
   TitleButton* minimize_;
   TitleButton* close_;
-  QPixmap icon_;
+  QIcon icon_;
   bool dragging_ = false;
   QPoint drag_offset_;
 };
@@ -152,10 +156,20 @@ class SkinListView : public QTreeWidget, public SkinData {
   void applyBorder();
   int selectedRow() const;
   void setRowSelected(int row, bool selected);
+  void setRowHint(int row, const QString& text);
+  QString rowHint(int row) const;
+  void clearHints() { hints_.clear(); }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   detail::PeerEvents* events_;
   std::vector<int> min_widths_;
+  std::vector<QString> hints_;
 };
 
 class SkinTabSheet : public QWidget, public SkinData {

@@ -135,9 +135,16 @@ class PeerBase : public Interface, public Win32Peer {
     RedrawWindow(hwnd_, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   }
+  // Screen readers name a control by its window text, or an edit by the static text made just
+  // before it (the label). Only controls whose window text shows nothing else take the name.
+  void SetAccessibleName(std::string_view name) override {
+    accessible_name_ = std::string(name);
+    if (NameIsWindowText()) SetWindowTextA(hwnd_, accessible_name_.c_str());
+  }
 
  protected:
   virtual void ShowText() { SetWindowTextA(hwnd_, text_.c_str()); }
+  virtual bool NameIsWindowText() const { return false; }
   virtual void Relayout() {}
   virtual void Restyle() { Invalidate(hwnd_); }
 
@@ -156,6 +163,7 @@ class PeerBase : public Interface, public Win32Peer {
   detail::PeerEvents* events_;
   std::string text_;
   std::string hint_;
+  std::string accessible_name_;
   HWND tip_ = nullptr;
   TSkinStyle skin_ = TSkinStyle::kNone;
   COLORREF border_ = silver::kBorder;
@@ -243,6 +251,43 @@ class FormPeerW : public PeerBase<detail::FormPeer> {
     GetWindowRect(hwnd_, &r);
     return TRect{r.left, r.top, r.right - r.left, r.bottom - r.top};
   }
+  void SetTabOrder(const std::vector<detail::ControlPeer*>& order) override {
+    // A control takes the focus itself (edits, buttons, the list) or through the parts it is
+    // made of that have no peer (a radio group's items, a page control's tab strip).
+    tab_order_.clear();
+    for (detail::ControlPeer* peer : order) {
+      HWND hwnd = dynamic_cast<Win32Peer&>(*peer).hwnd();
+      if (GetWindowLongA(hwnd, GWL_STYLE) & WS_TABSTOP) {
+        tab_order_.push_back(hwnd);
+        continue;
+      }
+      for (HWND part = GetWindow(hwnd, GW_CHILD); part != nullptr;
+           part = GetWindow(part, GW_HWNDNEXT)) {
+        if (Win32Peer::FromHwnd(part) == nullptr) tab_order_.push_back(part);
+      }
+    }
+  }
+  HWND NextTabStop(HWND from, bool backwards) const override {
+    if (tab_order_.empty()) return nullptr;
+    const auto n = static_cast<std::ptrdiff_t>(tab_order_.size());
+    const auto found = std::find(tab_order_.begin(), tab_order_.end(), from);
+    std::ptrdiff_t at =
+        found == tab_order_.end() ? (backwards ? n : -1) : found - tab_order_.begin();
+    for (std::ptrdiff_t step = 0; step < n; ++step) {
+      at = ((backwards ? at - 1 : at + 1) % n + n) % n;
+      HWND candidate = tab_order_[static_cast<std::size_t>(at)];
+      if (!IsWindow(candidate) || !IsWindowVisible(candidate) || !IsWindowEnabled(candidate)) {
+        continue;
+      }
+      if (!(GetWindowLongA(candidate, GWL_STYLE) & WS_TABSTOP)) continue;
+      bool enabled = true;
+      for (HWND w = GetParent(candidate); w != nullptr && w != hwnd_; w = GetParent(w)) {
+        if (!IsWindowEnabled(w)) enabled = false;
+      }
+      if (enabled) return candidate;
+    }
+    return nullptr;
+  }
 
   bool OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
     switch (message) {
@@ -286,6 +331,7 @@ class FormPeerW : public PeerBase<detail::FormPeer> {
   int min_width_ = 0;
   COLORREF color_ = silver::kFace;
   HWND last_focus_ = nullptr;
+  std::vector<HWND> tab_order_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -875,7 +921,8 @@ class ListViewPeerW : public PeerBase<detail::ListViewPeer> {
                        WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL |
                            LVS_SHOWSELALWAYS | LVS_NOSORTHEADER),
            ParentPeer(init));
-    SendMessageA(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    SendMessageA(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP,
+                 LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP);
     InstallSkinBorder(hwnd_, border_, border_width_, false, 0);
     SetWindowSubclass(hwnd_, ListProc, kListSubclass, reinterpret_cast<DWORD_PTR>(this));
   }
@@ -911,6 +958,7 @@ class ListViewPeerW : public PeerBase<detail::ListViewPeer> {
                  reinterpret_cast<LPARAM>(&item));
   }
   void Clear() override {
+    hints_.clear();
     // Reports nothing: whoever clears has dealt with the selection first.
     quiet_ = true;
     SendMessageA(hwnd_, LVM_DELETEALLITEMS, 0, 0);
@@ -928,10 +976,54 @@ class ListViewPeerW : public PeerBase<detail::ListViewPeer> {
     return static_cast<int>(
         SendMessageA(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
   }
+  void SetRowHint(int row, const std::string& hint) override {
+    if (row < 0) return;
+    if (hints_.size() <= static_cast<std::size_t>(row))
+      hints_.resize(static_cast<std::size_t>(row) + 1);
+    hints_[static_cast<std::size_t>(row)] = hint;
+  }
+  TRect RowScreenRect(int row) const override {
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    if (!SendMessageA(hwnd_, LVM_GETITEMRECT, static_cast<WPARAM>(row),
+                      reinterpret_cast<LPARAM>(&r))) {
+      return {};
+    }
+    POINT at{r.left, r.top};
+    ClientToScreen(hwnd_, &at);
+    return TRect{at.x, at.y, r.right - r.left, r.bottom - r.top};
+  }
 
   bool OnReflected(UINT message, WPARAM, LPARAM lparam, LRESULT& result) override {
     if (message != WM_NOTIFY) return false;
     const auto* header = reinterpret_cast<const NMHDR*>(lparam);
+    if (header->code == NM_DBLCLK) {
+      const auto* activate = reinterpret_cast<const NMITEMACTIVATE*>(lparam);
+      if (activate->iItem >= 0) events_->PeerRowDoubleClick(activate->iItem);
+      result = 0;
+      return true;
+    }
+    if (header->code == LVN_GETINFOTIPA) {
+      auto* tip = reinterpret_cast<NMLVGETINFOTIPA*>(lparam);
+      const std::string hint = ShownHint(tip->iItem);
+      if (tip->pszText != nullptr && tip->cchTextMax > 0) {
+        lstrcpynA(tip->pszText, hint.c_str(), tip->cchTextMax);
+      }
+      result = 0;
+      return true;
+    }
+    if (header->code == LVN_GETINFOTIPW) {
+      auto* tip = reinterpret_cast<NMLVGETINFOTIPW*>(lparam);
+      const std::string hint = ShownHint(tip->iItem);
+      if (tip->pszText != nullptr && tip->cchTextMax > 0) {
+        const int written =
+            MultiByteToWideChar(CP_ACP, 0, hint.c_str(), -1, tip->pszText, tip->cchTextMax);
+        if (written == 0) tip->pszText[0] = L'\0';
+        tip->pszText[tip->cchTextMax - 1] = L'\0';
+      }
+      result = 0;
+      return true;
+    }
     if (header->code != LVN_ITEMCHANGED) return false;
     const auto* change = reinterpret_cast<const NMLISTVIEW*>(lparam);
     result = 0;
@@ -953,9 +1045,41 @@ class ListViewPeerW : public PeerBase<detail::ListViewPeer> {
 
  protected:
   void ShowText() override {}
+  bool NameIsWindowText() const override { return true; }
   void Restyle() override { UpdateSkinBorder(hwnd_, border_, border_width_, 0); }
 
  private:
+  std::string ShownHint(int row) const {
+    const TApplication* application = ApplicationOrNull();
+    if (application != nullptr && !application->ShowHint()) return {};
+    if (row < 0 || static_cast<std::size_t>(row) >= hints_.size()) return {};
+    return hints_[static_cast<std::size_t>(row)];
+  }
+
+  // A right click is the list's to handle, row or no row, so every platform's list behaves
+  // alike: the row under the pointer is selected by the control, then the menu comes.
+  void ContextMenuAt(POINT client) {
+    LVHITTESTINFO hit{};
+    hit.pt = client;
+    const int row =
+        static_cast<int>(SendMessageA(hwnd_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    POINT screen = client;
+    ClientToScreen(hwnd_, &screen);
+    events_->PeerContextMenu(row, TPoint{screen.x, screen.y});
+  }
+  void ContextMenuFromKeyboard() {
+    const int row = SelectedRow();
+    POINT at{0, 0};
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    if (row >= 0 && SendMessageA(hwnd_, LVM_GETITEMRECT, static_cast<WPARAM>(row),
+                                 reinterpret_cast<LPARAM>(&r))) {
+      at = POINT{r.left, r.bottom};
+    }
+    ClientToScreen(hwnd_, &at);
+    events_->PeerContextMenu(row, TPoint{at.x, at.y});
+  }
+
   void Report(int row, bool selected) {
     if (!selected && row == reported_) reported_ = -1;
     events_->PeerRowSelection(row, selected);
@@ -964,6 +1088,27 @@ class ListViewPeerW : public PeerBase<detail::ListViewPeer> {
   static LRESULT CALLBACK ListProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
                                    DWORD_PTR data) {
     auto* self = reinterpret_cast<ListViewPeerW*>(data);
+    switch (message) {
+      case WM_RBUTTONDOWN:
+        SetFocus(hwnd);
+        return 0;
+      case WM_RBUTTONUP:
+        self->ContextMenuAt(
+            POINT{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))});
+        return 0;
+      case WM_KEYUP:
+        if (wparam == VK_APPS) {
+          self->ContextMenuFromKeyboard();
+          return 0;
+        }
+        break;
+      case WM_CONTEXTMENU:
+        // Shift+F10 and the like; the mouse's menu came with the button already.
+        if (lparam == -1) self->ContextMenuFromKeyboard();
+        return 0;
+      default:
+        break;
+    }
     if (message == WM_NOTIFY) {
       // Columns keep their minimum width however the header is dragged.
       const auto* header = reinterpret_cast<const NMHEADERA*>(lparam);
@@ -978,6 +1123,7 @@ class ListViewPeerW : public PeerBase<detail::ListViewPeer> {
   }
 
   std::vector<int> min_widths_;
+  std::vector<std::string> hints_;
   int reported_ = -1;
   bool quiet_ = false;
 };

@@ -350,7 +350,9 @@ bool HandleMnemonic(HWND any_window_of_form, char letter) {
 bool HandleTabKey(HWND focus, bool backwards) {
   HWND root = GetAncestor(focus, GA_ROOT);
   if (root == nullptr || !IsOurForm(root)) return false;
-  HWND next = GetNextDlgTabItem(root, focus == root ? nullptr : focus, backwards);
+  HWND next = nullptr;
+  if (const Win32Peer* form = Win32Peer::FromHwnd(root)) next = form->NextTabStop(focus, backwards);
+  if (next == nullptr) next = GetNextDlgTabItem(root, focus == root ? nullptr : focus, backwards);
   if (next != nullptr) SetFocus(next);
   return true;
 }

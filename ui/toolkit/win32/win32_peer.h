@@ -52,6 +52,9 @@ class Win32Peer {
   // The accelerator letter marked by '&' in the caption, upper case; 0 for none.
   virtual char Mnemonic() const { return 0; }
   virtual void MnemonicClick() {}
+  // A window's next control for Tab after `from` in the order the program set; nullptr when it
+  // set none (the dialog manager's order then holds).
+  virtual HWND NextTabStop(HWND /*from*/, bool /*backwards*/) const { return nullptr; }
 
   // The peer whose native window this is; nullptr for windows without one.
   static Win32Peer* FromHwnd(HWND hwnd);

@@ -1,0 +1,67 @@
+#pragma once
+
+// A list of found cameras as text for other programs: the columns the window copies and exports
+// and tessaly-cli prints (number, MAC, address in use, description, firmware, network type),
+// and every setting of a camera as JSON under its page-table key. One definition for the window
+// and the command line, so both name and order things alike.
+
+#include <array>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocol/datagrams.h"
+#include "protocol/page_model.h"
+#include "protocol/page_table.h"
+
+namespace tessaly {
+
+struct CameraListColumn {
+  std::string_view title;  // heading of the text forms
+  std::string_view key;    // "number" or a page-table key, as in CameraJson
+};
+
+inline constexpr std::array<CameraListColumn, 6> kCameraListColumns{{{"#", "number"},
+                                                                     {"MAC", "mac"},
+                                                                     {"IN USE", "ip-in-use"},
+                                                                     {"DESCRIPTION", "description"},
+                                                                     {"FIRMWARE", "firmware"},
+                                                                     {"NETWORK", "network"}}};
+
+// A page value as text in the program's 8-bit characters: an item word, a number or a text;
+// nullopt for a radio group whose value is none of its items.
+std::optional<std::string> PageValueText(const PageValues& page, const PageEntry& entry);
+
+// Texts from a camera are 8-bit characters; JSON and the files wanted UTF-8, so each byte
+// becomes the character of the same number (Latin-1), which keeps every byte readable.
+std::string Utf8FromBytes(std::string_view text);
+
+// A page value as JSON: an item word (null when none), a number, or a text in UTF-8.
+nlohmann::json PageValueJson(const PageValues& page, const PageEntry& entry);
+
+// One camera: "number" (its place in the search, from 1), every setting a record carries by its
+// key, and "raw" with the three packed bytes as the record holds them. Passwords are never in a
+// record, so never here.
+nlohmann::json CameraJson(const CameraRecord& record, int number);
+
+// The cells of the list's columns for the camera numbered `number`, in 8-bit characters; "-"
+// where a value is none of its choices.
+std::vector<std::string> CameraListCells(const CameraRecord& record, int number);
+
+// The list as the clipboard takes it: a heading line, then one line per camera, cells separated
+// by tabs, every line ending in '\n', 8-bit characters. A tab or line break inside a cell
+// becomes a space, so each camera stays on one line.
+std::string CameraListTabText(std::span<const CameraRecord> cameras);
+
+// The list as a CSV file (RFC 4180): the same heading and cells in UTF-8, quoted where needed,
+// lines ending in CR LF. A cell a spreadsheet would take for a formula (it starts with '=', '+',
+// '@', or '-' and more) gets a leading apostrophe, since descriptions come from the network.
+std::string CameraListCsv(std::span<const CameraRecord> cameras);
+
+// The list as a JSON file: an array of CameraJson, the same as tessaly-cli find --json.
+std::string CameraListJson(std::span<const CameraRecord> cameras);
+
+}  // namespace tessaly

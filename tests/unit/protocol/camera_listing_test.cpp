@@ -1,0 +1,140 @@
+// The list of cameras as the clipboard's tab-separated text, CSV and JSON: parsed back, the
+// cells are the cameras' values in the same columns for every form.
+
+#include "protocol/camera_listing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tessaly {
+namespace {
+
+CameraRecord Camera(std::uint8_t last_mac, std::array<std::uint8_t, 4> ip, std::string_view name,
+                    std::string_view firmware, std::uint8_t network_type) {
+  CameraRecord::Bytes b{};
+  const std::uint8_t mac[6] = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, last_mac};
+  std::memcpy(&b[record::kMacAddress.offset], mac, 6);
+  std::copy(ip.begin(), ip.end(), &b[record::kUsedIpAddress.offset]);
+  b[record::kCameraDescription.offset] = static_cast<std::uint8_t>(name.size());
+  std::memcpy(&b[record::kCameraDescription.offset + 1], name.data(), name.size());
+  std::memcpy(&b[record::kFirmwareVersion.offset], firmware.data(), firmware.size());
+  b[record::kNetworkType.offset] = network_type;
+  return CameraRecord(b);
+}
+
+std::vector<std::vector<std::string>> Split(const std::string& text, char separator,
+                                            const std::string& line_end) {
+  std::vector<std::vector<std::string>> rows;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find(line_end, at);
+    const std::string line = text.substr(at, end - at);
+    at = end == std::string::npos ? text.size() : end + line_end.size();
+    std::vector<std::string> cells;
+    std::stringstream in(line);
+    for (std::string cell; std::getline(in, cell, separator);) cells.push_back(cell);
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+// A small RFC 4180 reader: quoted cells may hold commas, quotes and line breaks.
+std::vector<std::vector<std::string>> ReadCsv(const std::string& text) {
+  std::vector<std::vector<std::string>> rows(1);
+  std::string cell;
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        cell.push_back('"');
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        cell.push_back(c);
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      rows.back().push_back(std::exchange(cell, {}));
+    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      rows.back().push_back(std::exchange(cell, {}));
+      rows.emplace_back();
+      ++i;
+    } else {
+      cell.push_back(c);
+    }
+  }
+  if (rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+class CameraListingTest : public testing::Test {
+ protected:
+  std::vector<CameraRecord> cameras{
+      Camera(0x5E, {192, 168, 1, 64}, "Front door", "1.5.0", 2),
+      // Every character a tab, CSV or a spreadsheet treats specially, and a byte above 127.
+      Camera(0x5F, {10, 0, 0, 7}, "Yard, \"east\"\tgate\r\n=1+1 Caf\xE9", "2.0.1", 7)};
+};
+
+TEST_F(CameraListingTest, TabTextHasAHeadingAndOneLinePerCameraInTheSameColumns) {
+  const auto rows = Split(CameraListTabText(cameras), '\t', "\n");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0],
+            (std::vector<std::string>{"#", "MAC", "IN USE", "DESCRIPTION", "FIRMWARE", "NETWORK"}));
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"1", "00-1A-2B-3C-4D-5E", "192.168.1.64",
+                                               "Front door", "1.5.0", "dhcp"}));
+  // Tabs and line breaks of a description become spaces; the 8-bit character stays one byte;
+  // a network type that is none of the items shows as "-".
+  EXPECT_EQ(rows[2], (std::vector<std::string>{"2", "00-1A-2B-3C-4D-5F", "10.0.0.7",
+                                               "Yard, \"east\" gate  =1+1 Caf\xE9", "2.0.1", "-"}));
+}
+
+TEST_F(CameraListingTest, CsvReadsBackToTheSameCellsInUtf8) {
+  const std::string csv = CameraListCsv(cameras);
+  const auto rows = ReadCsv(csv);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0][3], "DESCRIPTION");
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"1", "00-1A-2B-3C-4D-5E", "192.168.1.64",
+                                               "Front door", "1.5.0", "dhcp"}));
+  EXPECT_EQ(rows[2][3], "Yard, \"east\"\tgate\r\n=1+1 Caf\xC3\xA9");
+  EXPECT_EQ(rows[2][5], "-");
+}
+
+TEST(CameraListingCsv, CellsASpreadsheetWouldRunAsFormulasAreDefused) {
+  CameraRecord::Bytes b{};
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"=HYPERLINK(\"x\")", "'=HYPERLINK(\"x\")"},
+      {"+1", "'+1"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"-2+3", "'-2+3"},
+      {"Lobby", "Lobby"},
+      {"a=b", "a=b"}};
+  for (const auto& [description, expected] : cases) {
+    b[record::kCameraDescription.offset] = static_cast<std::uint8_t>(description.size());
+    std::memcpy(&b[record::kCameraDescription.offset + 1], description.data(), description.size());
+    const std::vector<CameraRecord> one{CameraRecord(b)};
+    EXPECT_EQ(ReadCsv(CameraListCsv(one))[1][3], expected) << description;
+  }
+}
+
+TEST_F(CameraListingTest, JsonIsTheCommandLinesFormOfEachCamera) {
+  const nlohmann::json list = nlohmann::json::parse(CameraListJson(cameras));
+  ASSERT_TRUE(list.is_array());
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0], CameraJson(cameras[0], 1));
+  EXPECT_EQ(list[1]["number"], 2);
+  EXPECT_EQ(list[1]["mac"], "00-1A-2B-3C-4D-5F");
+  EXPECT_EQ(list[1]["description"], "Yard, \"east\"\tgate\r\n=1+1 Caf\xC3\xA9");
+  EXPECT_TRUE(list[1]["network"].is_null());
+  EXPECT_EQ(nlohmann::json::parse(CameraListJson({})), nlohmann::json::array());
+}
+
+}  // namespace
+}  // namespace tessaly
