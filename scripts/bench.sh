@@ -111,6 +111,7 @@ while [ $# -gt 0 ]; do
 done
 
 if [ "$do_build" -eq 1 ]; then
+  "$root/scripts/install-deps.sh" bench
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
     -DTESSALY_BUILD_BENCH=ON >/dev/null
   cmake --build "$build" -j2 --target tessaly-bench-window tessaly-bench-bare-window \

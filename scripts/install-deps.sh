@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building and testing need; with the argument "demo", also
-# what the demo uses to press Find and take a screenshot when there is no display.
+# what the demo uses to press Find and take a screenshot when there is no display; with "bench",
+# what scripts/bench.sh builds with.
 # Runs apt-get only for what is missing, so a second run costs nothing.
 set -euo pipefail
 
@@ -18,6 +19,9 @@ packages=(
 )
 if [ "${1:-}" = "demo" ]; then
   packages+=(xdotool imagemagick)
+fi
+if [ "${1:-}" = "bench" ]; then
+  packages+=(libbenchmark-dev)
 fi
 
 # wine32 is an i386 package: the architecture must be known to dpkg before it can be installed.
