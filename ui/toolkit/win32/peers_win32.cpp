@@ -58,7 +58,8 @@ class PeerBase : public Interface, public Win32Peer {
   }
 
   void SetBounds(const TRect& r) override {
-    SetWindowPos(hwnd_, nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd_, nullptr, Scaled(r.left), Scaled(r.top), Scaled(r.width), Scaled(r.height),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     Relayout();
   }
   void SetVisible(bool visible) override { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
@@ -211,8 +212,8 @@ class FormPeerW : public PeerBase<detail::FormPeer> {
 
   void SetBounds(const TRect& r) override {
     bounds_ = r;
-    SetWindowPos(hwnd_, nullptr, r.left, r.top, std::max(r.width, min_width_), r.height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd_, nullptr, r.left, r.top, Scaled(std::max(r.width, min_width_)),
+                 Scaled(r.height), SWP_NOZORDER | SWP_NOACTIVATE);
   }
   void SetVisible(bool visible) override {
     if (!visible) {
@@ -298,7 +299,7 @@ class FormPeerW : public PeerBase<detail::FormPeer> {
         return true;
       case WM_GETMINMAXINFO: {
         auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
-        info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, min_width_);
+        info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, Scaled(min_width_));
         result = 0;
         return true;
       }
@@ -884,7 +885,7 @@ class RadioGroupPeerW : public FramePanelBase<detail::RadioGroupPeer> {
     // One column below the caption line and the top margin, the rest shared out evenly.
     const int count = static_cast<int>(items_.size());
     const int line = LineHeight(font_);
-    const int top = top_margin_ + line / 2;
+    const int top = Scaled(top_margin_) + line / 2;
     const int room = std::max(0, ClientHeight() - top - 4);
     const int item_height = std::max(line + 2, room / count);
     const int spare = std::max(0, (room - item_height * count) / 2);
@@ -934,7 +935,7 @@ class ListViewPeerW : public PeerBase<detail::ListViewPeer> {
   void AddColumn(const std::string& caption, int width, int min_width) override {
     LVCOLUMNA column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.cx = std::max(width, min_width);
+    column.cx = Scaled(std::max(width, min_width));
     column.pszText = const_cast<char*>(caption.c_str());
     column.iSubItem = static_cast<int>(min_widths_.size());
     SendMessageA(hwnd_, LVM_INSERTCOLUMNA, min_widths_.size(), reinterpret_cast<LPARAM>(&column));
@@ -1115,7 +1116,7 @@ class ListViewPeerW : public PeerBase<detail::ListViewPeer> {
       if ((header->hdr.code == HDN_ITEMCHANGINGA || header->hdr.code == HDN_ITEMCHANGINGW) &&
           header->pitem != nullptr && (header->pitem->mask & HDI_WIDTH) && header->iItem >= 0 &&
           header->iItem < static_cast<int>(self->min_widths_.size()) &&
-          header->pitem->cxy < self->min_widths_[static_cast<std::size_t>(header->iItem)]) {
+          header->pitem->cxy < Scaled(self->min_widths_[static_cast<std::size_t>(header->iItem)])) {
         return TRUE;
       }
     }
@@ -1220,8 +1221,8 @@ class PageControlPeerW : public PeerBase<detail::PageControlPeer> {
         SendMessageA(strip_, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first))) {
       height = first.bottom;
     }
-    SetWindowPos(strip_, nullptr, left_margin_, silver::kTabStripHeight - height,
-                 std::max(0, ClientWidth() - left_margin_ - 2), height,
+    SetWindowPos(strip_, nullptr, Scaled(left_margin_), Scaled(silver::kTabStripHeight) - height,
+                 std::max(0, ClientWidth() - Scaled(left_margin_) - 2), height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     Invalidate(strip_);
   }

@@ -213,14 +213,28 @@ COLORREF ToColorRef(TColor color) {
   return RGB(color.r, color.g, color.b);
 }
 
+int SystemDpi() {
+  static const int dpi = [] {
+    HDC screen = GetDC(nullptr);
+    const int value = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen != nullptr) ReleaseDC(nullptr, screen);
+    return value > 0 ? value : 96;
+  }();
+  return dpi;
+}
+
+int Scaled(int value) {
+  return MulDiv(value, SystemDpi(), 96);
+}
+
 HFONT FontFor(const TFont& font) {
   static std::map<FontKey, HFONT> fonts;
   const FontKey key{font.name, font.height, font.bold};
   if (auto found = fonts.find(key); found != fonts.end()) return found->second;
   // The form designer's height: negative is the character height, positive the cell height,
   // which is what CreateFont's sign means too.
-  HFONT handle = CreateFontA(font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                             FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+  HFONT handle = CreateFontA(Scaled(font.height), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
+                             FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                              DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
   fonts.emplace(key, handle);
   return handle;

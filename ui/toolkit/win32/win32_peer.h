@@ -28,6 +28,11 @@ COLORREF ToColorRef(TColor color);
 // Shared and kept for the life of the process.
 HFONT FontFor(const TFont& font);
 HBRUSH BrushFor(COLORREF color);
+// The program is DPI aware (its manifest says so): the fixed layout, column widths and fonts
+// are given at 96 pixels per inch and scaled here by the system's setting, 2 at 200 %.
+int SystemDpi();
+int Scaled(int value);
+
 // Text height of a font (the line an edit or a radio item needs).
 int LineHeight(const TFont& font);
 // The program's icon from the executable's resources, else the system's default.
