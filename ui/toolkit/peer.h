@@ -115,8 +115,6 @@ class ListViewPeer : public ControlPeer {
   // The row's tool tip, shown while the pointer rests on the row (when the application shows
   // hints); empty for none.
   virtual void SetRowHint(int row, const std::string& hint) = 0;
-  // Where the row stands on the screen; empty for a row that does not exist.
-  virtual TRect RowScreenRect(int row) const = 0;
 };
 
 class PageControlPeer : public ControlPeer {

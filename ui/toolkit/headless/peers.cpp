@@ -465,11 +465,6 @@ class ListViewPeerHl : public PeerBase<detail::ListViewPeer> {
     if (hints_.size() < rows_.size()) hints_.resize(rows_.size());
     hints_[static_cast<std::size_t>(row)] = hint;
   }
-  // Rows of 17 pixels from the top of the list, as if the window stood at (0, 0).
-  TRect RowScreenRect(int row) const override {
-    if (row < 0 || row >= row_count()) return {};
-    return TRect{bounds().left, bounds().top + kRowHeight * row, bounds().width, kRowHeight};
-  }
 
   std::string Hint(int row) const {
     if (row < 0 || static_cast<std::size_t>(row) >= hints_.size()) return {};
@@ -483,12 +478,12 @@ class ListViewPeerHl : public PeerBase<detail::ListViewPeer> {
   void RightClickRow(int row) {
     g_focused = this;
     if (row >= row_count()) row = -1;
-    const TRect at = row >= 0 ? RowScreenRect(row) : bounds();
+    const TRect at = row >= 0 ? RowRect(row) : bounds();
     if (events() != nullptr) events()->PeerContextMenu(row, TPoint{at.left + 8, at.top + 8});
   }
   void PressMenuKey() {
     g_focused = this;
-    const TRect at = selected_ >= 0 ? RowScreenRect(selected_) : bounds();
+    const TRect at = selected_ >= 0 ? RowRect(selected_) : bounds();
     if (events() != nullptr) events()->PeerContextMenu(selected_, TPoint{at.left, at.top});
   }
 
@@ -518,6 +513,11 @@ class ListViewPeerHl : public PeerBase<detail::ListViewPeer> {
   }
 
   static constexpr int kRowHeight = 17;
+
+  // Rows of 17 pixels from the top of the list, as if the window stood at (0, 0).
+  TRect RowRect(int row) const {
+    return TRect{bounds().left, bounds().top + kRowHeight * row, bounds().width, kRowHeight};
+  }
 
   int columns_ = 0;
   std::vector<std::vector<std::string>> rows_;

@@ -356,13 +356,7 @@ class ListViewPeerQt : public QtPeer<detail::ListViewPeer, SkinListView> {
   void SetRowHint(int row, const std::string& hint) override {
     w().setRowHint(row, ToQString(hint));
   }
-  TRect RowScreenRect(int row) const override {
-    QTreeWidgetItem* item = w().topLevelItem(row);
-    if (item == nullptr) return {};
-    const QRect local = w().visualItemRect(item);
-    const QPoint at = w().viewport()->mapToGlobal(local.topLeft());
-    return TRect{at.x(), at.y(), local.width(), local.height()};
-  }
+
   void Repaint() override {
     // The rows are drawn by the viewport; the header and frame by the view.
     w().repaint();

@@ -983,17 +983,6 @@ class ListViewPeerW : public PeerBase<detail::ListViewPeer> {
       hints_.resize(static_cast<std::size_t>(row) + 1);
     hints_[static_cast<std::size_t>(row)] = hint;
   }
-  TRect RowScreenRect(int row) const override {
-    RECT r{};
-    r.left = LVIR_BOUNDS;
-    if (!SendMessageA(hwnd_, LVM_GETITEMRECT, static_cast<WPARAM>(row),
-                      reinterpret_cast<LPARAM>(&r))) {
-      return {};
-    }
-    POINT at{r.left, r.top};
-    ClientToScreen(hwnd_, &at);
-    return TRect{at.x, at.y, r.right - r.left, r.bottom - r.top};
-  }
 
   bool OnReflected(UINT message, WPARAM, LPARAM lparam, LRESULT& result) override {
     if (message != WM_NOTIFY) return false;
