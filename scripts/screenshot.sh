@@ -17,6 +17,8 @@ cmake --build "$build" --target tessaly-window-screenshot
 tool="$build/tests/gui/tessaly-window-screenshot"
 
 QT_QPA_PLATFORM=offscreen "$tool" "$out/window-offscreen.png"
+# At 200 %: twice the pixels, drawn at that resolution.
+QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 "$tool" "$out/window-scale2-offscreen.png" --scale 2 --verify
 for page in 0 1 2 3 4; do
   QT_QPA_PLATFORM=offscreen "$tool" "$out/page$page-offscreen.png" --page "$page" --sample
 done
