@@ -92,26 +92,22 @@ bool IsGrey(QColor c, int low, int high) {
          c.green() >= low && c.green() <= high;
 }
 
-// Whether the icon in the title bar has detail finer than its 16-point grid: a 16-pixel picture
-// blown up to 2x shows as blocks of 2 x 2 equal pixels.
-bool IconIsSharp(const QImage& image, int scale) {
-  const int left = 8 * scale;  // border 1, then 7
+// Whether the icon in the title bar has detail finer than its 16-point grid. A 16-pixel picture
+// blown up shows each pixel as a run of `scale` equal ones across; drawn at the screen's
+// resolution, many neighbours within such a run differ. (The title bar's gradient runs down, so
+// pixels side by side behind the icon are equal either way.)
+int IconDetail(const QImage& image, int scale) {
+  const int left = 9 * scale;  // the frame at 1, its border 1, then 7
   const int top = 6 * scale;   // (28 - 16) / 2
-  int blocks = 0;
-  int uniform = 0;
-  for (int y = top; y + scale <= top + 16 * scale; y += scale) {
+  int differing = 0;
+  for (int y = top; y < top + 16 * scale; ++y) {
     for (int x = left; x + scale <= left + 16 * scale; x += scale) {
-      bool same = true;
-      for (int dy = 0; dy < scale && same; ++dy) {
-        for (int dx = 0; dx < scale && same; ++dx) {
-          same = image.pixel(x + dx, y + dy) == image.pixel(x, y);
-        }
+      for (int dx = 1; dx < scale; ++dx) {
+        if (image.pixel(x + dx, y) != image.pixel(x, y)) ++differing;
       }
-      ++blocks;
-      if (same) ++uniform;
     }
   }
-  return uniform < blocks * 9 / 10;
+  return differing;
 }
 
 // The window as drawn by the skin: a darker grey title bar over the body's (231, 231, 231),
@@ -121,8 +117,9 @@ bool LooksSkinned(const QImage& image, int scale, std::string* problem) {
     *problem = "size " + std::to_string(image.width()) + " x " + std::to_string(image.height());
     return false;
   }
-  if (scale > 1 && !IconIsSharp(image, scale)) {
-    *problem = "the title bar's icon is a small picture scaled up";
+  if (const int detail = IconDetail(image, scale); scale > 1 && detail < 24) {
+    *problem = "the title bar's icon is a small picture scaled up (" + std::to_string(detail) +
+               " differing neighbours)";
     return false;
   }
   const QColor title = image.pixelColor(400 * scale, 20 * scale);
