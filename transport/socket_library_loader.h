@@ -28,6 +28,8 @@ class TSocketLibraryLoader {
   // Undoes Start.
   virtual void Cleanup(void* handle) = 0;
   virtual void Unload(void* handle) = 0;
+  // The reason a call gives while the library is not loaded.
+  virtual std::string NotLoadedText() const;
 };
 
 }  // namespace tessaly

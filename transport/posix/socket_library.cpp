@@ -3,16 +3,14 @@
 #include <dlfcn.h>
 #include <gnu/lib-names.h>
 
-#include "transport/messages.h"
-#include "transport/net_exceptions.h"
-#include "transport/socket_errors.h"
+#include <array>
 
 namespace tessaly {
 namespace {
 
 constexpr std::array<const char*, static_cast<std::size_t>(SocketEntry::kCount)> kEntryNames{
-    "socket",   "setsockopt", "getsockopt",  "sendto",       "sendmsg",        "poll",
-    "recvfrom", "shutdown",   "close",       "getaddrinfo",  "freeaddrinfo",   "if_nametoindex",
+    "socket",   "setsockopt", "getsockopt", "sendto",      "sendmsg",      "poll",
+    "recvfrom", "shutdown",   "close",      "getaddrinfo", "freeaddrinfo", "if_nametoindex",
 };
 
 std::string DlErrorText() {
@@ -53,48 +51,6 @@ void DlSocketLibraryLoader::Cleanup(void*) {}
 
 void DlSocketLibraryLoader::Unload(void* handle) {
   dlclose(handle);
-}
-
-std::int32_t TSocketLibrary::LoadSocketLibrary() {
-  if (handle_.load() == nullptr) {
-    TSocketLibraryLoader::LoadError error;
-    void* handle = loader_.Load(error);
-    if (handle == nullptr) {
-      throw EWS2StubError(messages::LoadingLibraryFailed(loader_.LibraryName()), error.code,
-                          error.text);
-    }
-    handle_.store(handle);
-  }
-  // A library that loaded but failed to start is started again on the next try rather than
-  // taken for started.
-  if (started_.load()) return 0;
-  const std::int32_t result = loader_.Start(handle_.load());
-  if (result == 0) started_.store(true);
-  return result;
-}
-
-void TSocketLibrary::Finalize() {
-  void* handle = handle_.exchange(nullptr);
-  if (handle == nullptr) return;
-  if (started_.load()) loader_.Cleanup(handle);
-  loader_.Unload(handle);
-  for (auto& slot : slots_) slot.store(nullptr);
-}
-
-void* TSocketLibrary::Bind(SocketEntry entry) {
-  const char* name = SocketEntryName(entry);
-  void* handle = handle_.load();
-  if (handle == nullptr) {
-    throw EWS2StubError(messages::CallingLibraryFunctionFailed(name), kWsaNotInitialised,
-                        std::string(messages::kSocketLibraryNotLoaded));
-  }
-  std::string error_text;
-  void* address = loader_.Resolve(handle, name, error_text);
-  if (address == nullptr) {
-    throw EWS2StubError(messages::CallingLibraryFunctionFailed(name), 0, error_text);
-  }
-  slots_[static_cast<std::size_t>(entry)].store(address, std::memory_order_release);
-  return address;
 }
 
 TSocketLibrary& ProcessSocketLibrary() {

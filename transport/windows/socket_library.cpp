@@ -2,8 +2,9 @@
 
 #include <windows.h>
 
+#include <array>
+
 #include "transport/messages.h"
-#include "transport/net_exceptions.h"
 #include "transport/socket_errors.h"
 
 namespace tessaly {
@@ -79,47 +80,10 @@ void WinSocketLibraryLoader::Unload(void* handle) {
   FreeLibrary(ToModule(handle));
 }
 
-std::int32_t TSocketLibrary::LoadSocketLibrary() {
-  if (handle_.load() == nullptr) {
-    TSocketLibraryLoader::LoadError error;
-    void* handle = loader_.Load(error);
-    if (handle == nullptr) {
-      throw EWS2StubError(messages::LoadingLibraryFailed(loader_.LibraryName()), error.code,
-                          error.text);
-    }
-    handle_.store(handle);
-  }
-  // A library that loaded but failed to start is started again on the next try rather than
-  // taken for started.
-  if (started_.load()) return 0;
-  const std::int32_t result = loader_.Start(handle_.load());
-  if (result == 0) started_.store(true);
-  return result;
-}
-
-void TSocketLibrary::Finalize() {
-  void* handle = handle_.exchange(nullptr);
-  if (handle == nullptr) return;
-  if (started_.load()) loader_.Cleanup(handle);
-  loader_.Unload(handle);
-  for (auto& slot : slots_) slot.store(nullptr);
-}
-
-void* TSocketLibrary::Bind(SocketEntry entry) {
-  const char* name = SocketEntryName(entry);
-  void* handle = handle_.load();
-  if (handle == nullptr) {
-    std::string reason = SystemErrorText(kWsaNotInitialised);
-    if (reason.empty()) reason = messages::kSocketLibraryNotLoaded;
-    throw EWS2StubError(messages::CallingLibraryFunctionFailed(name), kWsaNotInitialised, reason);
-  }
-  std::string error_text;
-  void* address = loader_.Resolve(handle, name, error_text);
-  if (address == nullptr) {
-    throw EWS2StubError(messages::CallingLibraryFunctionFailed(name), 0, error_text);
-  }
-  slots_[static_cast<std::size_t>(entry)].store(address, std::memory_order_release);
-  return address;
+std::string WinSocketLibraryLoader::NotLoadedText() const {
+  std::string reason = SystemErrorText(kWsaNotInitialised);
+  if (reason.empty()) reason = messages::kSocketLibraryNotLoaded;
+  return reason;
 }
 
 TSocketLibrary& ProcessSocketLibrary() {

@@ -4,11 +4,10 @@
 
 #include <winsock2.h>
 
-#include <array>
-#include <atomic>
 #include <cstddef>
 #include <string>
 
+#include "transport/socket_library_core.h"
 #include "transport/socket_library_loader.h"
 
 namespace tessaly {
@@ -79,46 +78,27 @@ class WinSocketLibraryLoader final : public TSocketLibraryLoader {
   void* Resolve(void* handle, const char* name, std::string& error_text) override;
   void Cleanup(void* handle) override;
   void Unload(void* handle) override;
+  // The system's own text for 10093.
+  std::string NotLoadedText() const override;
 
  private:
   std::string library_name_;
 };
 
-// The loaded socket library: its handle, whether it has been started, and one call slot per entry
-// point. An empty slot binds its entry at the next call; later calls go straight through.
-class TSocketLibrary {
+// WS2_32.DLL's functions, each bound at its first call.
+class TSocketLibrary final : public TSocketLibraryCore {
  public:
-  explicit TSocketLibrary(TSocketLibraryLoader& loader) : loader_(loader) {}
-  TSocketLibrary(const TSocketLibrary&) = delete;
-  TSocketLibrary& operator=(const TSocketLibrary&) = delete;
-  ~TSocketLibrary() { Finalize(); }
-
-  // Loads the library if it is not loaded yet and starts it if it has not been started. Returns
-  // 0 or the start-up error; throws EWS2StubError when the library cannot be loaded.
-  std::int32_t LoadSocketLibrary();
-  bool Started() const { return started_.load(); }
-  bool Loaded() const { return handle_.load() != nullptr; }
-
-  // Process end: cleans up a started library, unloads it and empties every call slot.
-  void Finalize();
+  explicit TSocketLibrary(TSocketLibraryLoader& loader)
+      : TSocketLibraryCore(loader, static_cast<std::size_t>(SocketEntry::kCount)) {}
+  ~TSocketLibrary() = default;
 
   // Calls an entry point, binding it first if needed. Throws EWS2StubError when the library is not
   // loaded or lacks the entry.
   template <SocketEntry E, typename... Args>
   auto Call(Args... args) {
     using Fn = typename SocketEntryType<E>::Fn;
-    void* address = slots_[static_cast<std::size_t>(E)].load(std::memory_order_acquire);
-    if (address == nullptr) address = Bind(E);
-    return reinterpret_cast<Fn>(address)(args...);
+    return reinterpret_cast<Fn>(Address(static_cast<std::size_t>(E), SocketEntryName(E)))(args...);
   }
-
- private:
-  void* Bind(SocketEntry entry);
-
-  TSocketLibraryLoader& loader_;
-  std::atomic<void*> handle_{nullptr};
-  std::atomic<bool> started_{false};
-  std::array<std::atomic<void*>, static_cast<std::size_t>(SocketEntry::kCount)> slots_{};
 };
 
 // The process's WS2_32.DLL, cleaned up and unloaded at process end.
