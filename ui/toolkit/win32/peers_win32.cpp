@@ -60,6 +60,8 @@ class PeerBase : public Interface, public Win32Peer {
   void SetBounds(const TRect& r) override {
     SetWindowPos(hwnd_, nullptr, Scaled(r.left), Scaled(r.top), Scaled(r.width), Scaled(r.height),
                  SWP_NOZORDER | SWP_NOACTIVATE);
+    // Where it now overlaps a sibling, the one made later must stand above.
+    StackInMakingOrder(GetParent(hwnd_));
     Relayout();
   }
   void SetVisible(bool visible) override { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
@@ -840,6 +842,8 @@ class RadioGroupPeerW : public FramePanelBase<detail::RadioGroupPeer> {
       items_.push_back(item);
     }
     texts_ = items;
+    // Below the controls placed beside the items, also those made before.
+    StackInMakingOrder(hwnd_);
     Relayout();
   }
   void SetItemIndex(int index) override {
