@@ -604,16 +604,14 @@ class Win32Driver : public BackendDriver {
   std::string ReadClipboard() override {
     std::string text;
     if (!OpenClipboard(nullptr)) return text;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-      if (const auto* chars = static_cast<const char*>(GlobalLock(data))) {
-        for (const char* c = chars; *c != '\0'; ++c) {
-          if (*c == '\r' && c[1] == '\n') continue;  // Windows' line ends, read back as '\n'
-          text.push_back(*c);
-        }
-        GlobalUnlock(data);
-      }
-    }
+    std::string block;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) block = win32::ClipboardBlockText(data);
     CloseClipboard();
+    for (std::size_t i = 0; i < block.size(); ++i) {
+      // Windows' line ends, read back as '\n'.
+      if (block[i] == '\r' && i + 1 < block.size() && block[i + 1] == '\n') continue;
+      text.push_back(block[i]);
+    }
     return text;
   }
   void WriteClipboard(std::string_view text) override {

@@ -621,12 +621,7 @@ class EditPeerW : public PeerBase<detail::EditPeer> {
   static std::string ClipboardText(HWND hwnd) {
     std::string text;
     if (!OpenClipboard(hwnd)) return text;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-      if (const auto* chars = static_cast<const char*>(GlobalLock(data))) {
-        text = chars;
-        GlobalUnlock(data);
-      }
-    }
+    if (HANDLE data = GetClipboardData(CF_TEXT)) text = ClipboardBlockText(data);
     CloseClipboard();
     return text;
   }
