@@ -17,4 +17,9 @@ std::optional<std::string> RunningModulePath();
 // link cannot be read or its target is longer.
 std::optional<std::string> ReadSymbolicLink(const std::string& link);
 
+// Whether the platform's programs also look for a user's own configuration file in the home
+// folder (the XDG convention on Linux). Windows has no such lookup: a portable program's
+// configuration is the file beside its executable and nothing else.
+bool HasUserConfigFolder();
+
 }  // namespace tessaly

@@ -7,7 +7,9 @@
 namespace tessaly {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -15,11 +17,14 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return LowerAscii(x) == LowerAscii(y);
+         });
 }
 
 }  // namespace
@@ -65,9 +70,11 @@ Profile Profile::Load(const std::string& path) {
   return Parse(text);
 }
 
-std::optional<std::string> Profile::ReadString(std::string_view section, std::string_view key) const {
-  const auto found = std::find_if(sections_.begin(), sections_.end(),
-                                  [&](const Section& s) { return EqualsIgnoringCase(s.name, section); });
+std::optional<std::string> Profile::ReadString(std::string_view section,
+                                               std::string_view key) const {
+  const auto found = std::find_if(sections_.begin(), sections_.end(), [&](const Section& s) {
+    return EqualsIgnoringCase(s.name, section);
+  });
   if (found == sections_.end()) return std::nullopt;
   for (const Entry& entry : found->entries) {
     if (EqualsIgnoringCase(entry.key, key)) return entry.value;
@@ -81,8 +88,19 @@ int Profile::ReadInt(std::string_view section, std::string_view key, int default
   return ParseLeadingInteger(*value).value_or(default_value);
 }
 
+int ReadSystemProfileInt(const std::string& path, std::string_view section, std::string_view key,
+                         int default_value) {
+  const auto text = ReadSystemProfileString(path, section, key);
+  if (!text) return default_value;
+  return ParseLeadingInteger(*text).value_or(default_value);
+}
+
 std::optional<int> ParseLeadingInteger(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  // Any white space a profile reader might leave in front (Windows' trims more than ours does).
+  constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+  while (!text.empty() && kWhiteSpace.find(text.front()) != std::string_view::npos) {
+    text.remove_prefix(1);
+  }
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     negative = text.front() == '-';

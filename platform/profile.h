@@ -46,19 +46,20 @@ class Profile {
 };
 
 // The system's profile service, as the program reads its configuration file: on Windows
-// GetPrivateProfileIntA and GetPrivateProfileStringA, elsewhere a Profile loaded from path. A
-// missing file, section or key, or a value that does not start with a number, gives default_value
-// on every system (the Windows service alone reads such a value as 0, which would end every
-// search at once).
-int ReadSystemProfileInt(const std::string& path, std::string_view section, std::string_view key,
-                         int default_value);
-// The value as the system keeps it (trimmed, quotes removed); nothing when the key is missing or
-// empty.
+// GetPrivateProfileStringA, elsewhere a Profile loaded from path. The value as the system keeps
+// it (trimmed, quotes removed); nothing when the file, the section or the key is missing, or the
+// value is empty.
 std::optional<std::string> ReadSystemProfileString(const std::string& path,
                                                    std::string_view section, std::string_view key);
 
-// The leading decimal integer of text (after spaces and tabs, with an optional sign), saturated
-// to the range of int; nothing when no digit follows.
+// The value of ReadSystemProfileString read by ParseLeadingInteger, the same on every system;
+// default_value when it is missing or has no leading number. (The system's own integer reading
+// is not used: Windows reads "0x10" as 16 and wraps "4294967296" to 0.)
+int ReadSystemProfileInt(const std::string& path, std::string_view section, std::string_view key,
+                         int default_value);
+
+// The leading decimal integer of text (after white space, with an optional sign), saturated to
+// the range of int; nothing when no digit follows. "0x10" is 0, "7 s" is 7.
 std::optional<int> ParseLeadingInteger(std::string_view text);
 
 }  // namespace tessaly

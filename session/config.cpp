@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/module_path.h"
 #include "platform/profile.h"
 
 namespace tessaly {
@@ -23,13 +24,13 @@ bool EndsWithExe(std::string_view path) {
 }
 
 int ReadTimeout(const std::string& path, std::string_view key, int default_value) {
-  return std::clamp(ReadSystemProfileInt(path, kConfigSection, key, default_value), 0,
-                    kMaxTimeout);
+  return std::clamp(ReadSystemProfileInt(path, kConfigSection, key, default_value), 0, kMaxTimeout);
 }
 
 }  // namespace
 
 ConfigEnvironment ConfigEnvironment::FromProcess() {
+  if (!HasUserConfigFolder()) return ConfigEnvironment{std::nullopt, std::nullopt, false};
   return ConfigEnvironment{Variable("XDG_CONFIG_HOME"), Variable("HOME")};
 }
 
@@ -44,6 +45,7 @@ std::string ConfigFileBesideExecutable(std::string_view executable_path) {
 }
 
 std::string UserConfigFile(const ConfigEnvironment& environment) {
+  if (!environment.user_folder) return {};
   std::filesystem::path folder;
   // Relative values are to be ignored, as if unset.
   if (environment.xdg_config_home &&
@@ -61,6 +63,7 @@ std::string FindConfigFile(const std::optional<std::string>& executable_path,
                            const ConfigEnvironment& environment) {
   if (executable_path && !executable_path->empty()) {
     std::string beside = ConfigFileBesideExecutable(*executable_path);
+    if (!environment.user_folder) return beside;
     std::error_code error;
     if (std::filesystem::is_regular_file(beside, error)) return beside;
   }
@@ -71,7 +74,8 @@ Configuration ReadConfiguration(const std::string& path) {
   Configuration config;
   config.path = path;
   if (path.empty()) return config;
-  // Through the system's profile service, one key at a time, as the Windows build asks it.
+  // Through the system's profile service, one key at a time; the reading rule is the program's
+  // own (ReadSystemProfileInt), so both builds read a file alike.
   config.search_timeout = ReadTimeout(path, "search_timeout", kDefaultSearchTimeout);
   config.save_timeout = ReadTimeout(path, "save_timeout", kDefaultSaveTimeout);
   config.adapter = ReadSystemProfileString(path, kConfigSection, "adapter").value_or("");

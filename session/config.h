@@ -25,6 +25,9 @@ struct Configuration {
 struct ConfigEnvironment {
   std::optional<std::string> xdg_config_home;
   std::optional<std::string> home;
+  // False where the platform has no user's configuration folder (Windows): the file beside the
+  // executable is then the only one.
+  bool user_folder = true;
 
   static ConfigEnvironment FromProcess();
 };
@@ -34,17 +37,20 @@ struct ConfigEnvironment {
 std::string ConfigFileBesideExecutable(std::string_view executable_path);
 
 // $XDG_CONFIG_HOME/tessaly/tessaly.ini, or ~/.config/tessaly/tessaly.ini when that is unset,
-// empty or relative; empty when neither folder is known.
+// empty or relative; empty when neither folder is known or the platform has no user folder.
 std::string UserConfigFile(const ConfigEnvironment& environment);
 
-// The file beside the executable when it exists, else the user's file (existing or not); empty
-// when neither can be named.
+// The file beside the executable when it exists, else the user's file (existing or not). Without
+// a user folder the file beside the executable is the answer, existing or not. Empty when no
+// file can be named.
 std::string FindConfigFile(const std::optional<std::string>& executable_path,
                            const ConfigEnvironment& environment);
 
-// Reads search_timeout, then save_timeout, then adapter from section "system" of path. A
-// missing file, section or key, or a value that does not start with a number, gives the
-// default; numbers are read by their leading digits ("7s" is 7) and held to 0..kMaxTimeout.
+// Reads search_timeout, then save_timeout, then adapter from section "system" of path, alike on
+// every system. A time-out is read by one rule: after optional white space and an optional sign,
+// the leading decimal digits, held to 0..kMaxTimeout ("  7 s" is 7, "-5" is 0, "0x10" is 0,
+// "4294967296" is kMaxTimeout). A missing file, section or key, or a value without those
+// digits, gives the default.
 Configuration ReadConfiguration(const std::string& path);
 
 // FindConfigFile, then ReadConfiguration: what the program does once at start-up.

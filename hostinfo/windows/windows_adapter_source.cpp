@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/windows/ip_helper.h"
+
 namespace tessaly {
 namespace {
 
@@ -67,15 +69,15 @@ QueryStatus WindowsAdapterSource::ReadAdapterList(std::vector<AdapterRecord>* ad
                                                   std::uint32_t& size) {
   ULONG length = size;
   if (adapters == nullptr) {
-    const auto status = QueryStatusFromResult(GetAdaptersInfo(nullptr, &length));
+    const auto status = QueryStatusFromResult(ip_helper::GetAdaptersInfo(nullptr, &length));
     size = length;
     return status;
   }
   // IP_ADAPTER_INFO wants the alignment of its own type, which a byte vector does not promise.
   std::vector<IP_ADAPTER_INFO> block((length + sizeof(IP_ADAPTER_INFO) - 1) /
                                      sizeof(IP_ADAPTER_INFO));
-  const auto status =
-      QueryStatusFromResult(GetAdaptersInfo(block.empty() ? nullptr : block.data(), &length));
+  const auto status = QueryStatusFromResult(
+      ip_helper::GetAdaptersInfo(block.empty() ? nullptr : block.data(), &length));
   size = length;
   if (status == QueryStatus::kSuccess) {
     *adapters = AdapterRecordsFromList(block.empty() ? nullptr : block.data());
@@ -87,8 +89,8 @@ QueryStatus WindowsAdapterSource::ReadNetworkParams(NetworkParams* params, std::
   ULONG length = size;
   std::vector<FIXED_INFO> block(
       params == nullptr ? 0 : (length + sizeof(FIXED_INFO) - 1) / sizeof(FIXED_INFO));
-  const auto status =
-      QueryStatusFromResult(GetNetworkParams(block.empty() ? nullptr : block.data(), &length));
+  const auto status = QueryStatusFromResult(
+      ip_helper::GetNetworkParams(block.empty() ? nullptr : block.data(), &length));
   size = length;
   if (status == QueryStatus::kSuccess && !block.empty()) {
     *params = NetworkParamsFromFixedInfo(block.front());

@@ -1,9 +1,9 @@
+#include "platform/module_path.h"
+
 #include <unistd.h>
 
 #include <string_view>
 #include <vector>
-
-#include "platform/module_path.h"
 
 namespace tessaly {
 
@@ -31,6 +31,10 @@ std::optional<std::string> RunningModulePath() {
     path->resize(path->size() - kDeleted.size());
   }
   return path;
+}
+
+bool HasUserConfigFolder() {
+  return true;
 }
 
 }  // namespace tessaly

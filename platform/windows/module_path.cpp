@@ -32,4 +32,8 @@ std::optional<std::string> ReadSymbolicLink(const std::string& link) {
   return text;
 }
 
+bool HasUserConfigFolder() {
+  return false;
+}
+
 }  // namespace tessaly

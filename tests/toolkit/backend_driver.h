@@ -137,6 +137,10 @@ class BackendDriver {
   virtual int SelectedRow(const TSkinListView& list) = 0;
   // The page whose contents show; -1 for none.
   virtual int ShownPage(const TSkinPageControl& pages) = 0;
+  // The name of the control a left click at (x, y) lands on, the point taken from the top left
+  // corner of `control` in layout pixels: the innermost control there that stands on top of the
+  // others; the form's name where there is none. The form must be on the screen.
+  virtual std::string ControlAt(const TControl& control, int x, int y) = 0;
   // How often the control was painted while `action` ran (painting later does not count).
   virtual int PaintsDuring(const TControl& control, const std::function<void()>& action) = 0;
   // The last platform message box answered through AnswerNextMessageBox.

@@ -1,9 +1,11 @@
 #include <iostream>
 
+#include "platform/dll_search.h"
 #include "platform/module_path.h"
 #include "tools/cli/cli.h"
 
 int main(int argc, char** argv) {
+  tessaly::RestrictDllSearchToSystem();
   tessaly::SessionOptions session;
   session.executable_path = tessaly::RunningModulePath();
   session.config_environment = tessaly::ConfigEnvironment::FromProcess();

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "platform/windows/system_library.h"
 #include "transport/messages.h"
 #include "transport/socket_errors.h"
 
@@ -47,7 +48,7 @@ WinSocketLibraryLoader::WinSocketLibraryLoader(std::string library_name)
     : library_name_(std::move(library_name)) {}
 
 void* WinSocketLibraryLoader::Load(LoadError& error) {
-  HMODULE module = LoadLibraryA(library_name_.c_str());
+  HMODULE module = LoadSystemLibrary(library_name_.c_str());
   if (module == nullptr) {
     const DWORD code = GetLastError();
     error = LoadError{static_cast<std::int32_t>(code), SystemErrorText(code)};

@@ -66,7 +66,8 @@ const char* SocketEntryName(SocketEntry entry);
 // The system's text for an error code (FormatMessageA); empty when it has none.
 std::string SystemErrorText(unsigned long code);
 
-// LoadLibraryA of WS2_32.DLL; WSAStartup 2.2 and WSACleanup looked up by name.
+// WS2_32.DLL loaded from the system folder only (LoadSystemLibrary); WSAStartup 2.2 and
+// WSACleanup looked up by name.
 class WinSocketLibraryLoader final : public TSocketLibraryLoader {
  public:
   WinSocketLibraryLoader();

@@ -2,7 +2,6 @@
 
 // winsock2.h comes first, through socket_library.h: windows.h would otherwise bring the old
 // winsock.h.
-#include <iphlpapi.h>
 #include <mswsock.h>
 #include <ws2tcpip.h>
 
@@ -11,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/windows/ip_helper.h"
 #include "transport/net_exceptions.h"
 #include "transport/socket_errors.h"
 
@@ -31,10 +31,11 @@ bool InSet(SOCKET socket, const fd_set& set) {
 // An empty block when there are none or the list cannot be had.
 std::vector<unsigned char> AdaptersInfoBlock() {
   ULONG size = 0;
-  GetAdaptersInfo(nullptr, &size);
+  ip_helper::GetAdaptersInfo(nullptr, &size);
   for (int attempt = 0; attempt < 3 && size != 0; ++attempt) {
     std::vector<unsigned char> block(size);
-    const ULONG result = GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO*>(block.data()), &size);
+    const ULONG result =
+        ip_helper::GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO*>(block.data()), &size);
     if (result == ERROR_SUCCESS) return block;
     if (result != ERROR_BUFFER_OVERFLOW) break;  // else an adapter came between the two calls
   }

@@ -91,6 +91,9 @@ class HeadlessDriver : public BackendDriver {
     return headless::PeerFor(control).ShownEnabled();
   }
   bool IsShown(const TControl& control) override { return headless::PeerFor(control).Shown(); }
+  std::string ControlAt(const TControl& control, int x, int y) override {
+    return headless::ControlAt(control, x, y);
+  }
   bool HasFocus(const TControl& control) override {
     return headless::FocusedPeer() == &headless::PeerFor(control);
   }

@@ -53,6 +53,18 @@ std::string WithoutMnemonic(const QString& caption) {
   return qt::FromQString(shown);
 }
 
+// The control of the tree under `root` whose widget is `widget`; nullptr for a widget that is a
+// part of one (a radio button of a group, the viewport of a list).
+const TControl* ControlOfWidget(const TControl& root, const QWidget* widget) {
+  if (W(root) == widget) return &root;
+  if (const auto* container = dynamic_cast<const TWinControl*>(&root)) {
+    for (const TControl* child : container->Controls()) {
+      if (const TControl* found = ControlOfWidget(*child, widget)) return found;
+    }
+  }
+  return nullptr;
+}
+
 class PaintCounter : public QObject {
  public:
   bool eventFilter(QObject*, QEvent* event) override {
@@ -308,6 +320,18 @@ class QtDriver : public BackendDriver {
   bool IsShown(const TControl& control) override {
     QWidget* widget = W(control);
     return widget->isVisibleTo(widget->window());
+  }
+  std::string ControlAt(const TControl& control, int x, int y) override {
+    const TControl* form = &control;
+    while (form->Parent() != nullptr) form = form->Parent();
+    QWidget* window = W(control)->window();
+    // childAt finds the widget a click there reaches: the topmost, innermost, skipping widgets
+    // that let mouse events through.
+    for (QWidget* hit = window->childAt(W(control)->mapTo(window, QPoint(x, y))); hit != nullptr;
+         hit = hit->parentWidget()) {
+      if (const TControl* found = ControlOfWidget(*form, hit)) return found->Name();
+    }
+    return form->Name();
   }
   bool HasFocus(const TControl& control) override {
     if (W(control)->hasFocus()) return true;

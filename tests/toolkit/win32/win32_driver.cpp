@@ -3,6 +3,7 @@
 // application's own message loop (so the input block and accelerators apply), and looks at the
 // native windows themselves.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,18 @@ bool IsOwnControl(HWND hwnd) {
   return GetPropA(hwnd, "TessalyPeer") != nullptr;
 }
 
+// The control of the tree under `root` whose native window is `hwnd`; nullptr for a window that
+// is a part of one (a radio item, the list's header).
+const TControl* ControlOfWindow(const TControl& root, HWND hwnd) {
+  if (NativeWindow(root) == hwnd) return &root;
+  if (const auto* container = dynamic_cast<const TWinControl*>(&root)) {
+    for (const TControl* child : container->Controls()) {
+      if (const TControl* found = ControlOfWindow(*child, hwnd)) return found;
+    }
+  }
+  return nullptr;
+}
+
 // The middle of row `row`'s first column, in the list's client coordinates.
 bool RowPoint(HWND list, int row, POINT& at) {
   RECT r{};
@@ -494,6 +507,21 @@ class Win32Driver : public BackendDriver {
     return EnabledChain(NativeWindow(control));
   }
   bool IsShown(const TControl& control) override { return VisibleInForm(NativeWindow(control)); }
+  // Where the system delivers a click: WindowFromPoint takes the topmost window there and asks
+  // it (WM_NCHITTEST), passing over windows that let clicks through, such as static texts.
+  std::string ControlAt(const TControl& control, int x, int y) override {
+    const TControl* form = &control;
+    while (form->Parent() != nullptr) form = form->Parent();
+    RECT r;
+    GetWindowRect(NativeWindow(control), &r);
+    // The layout's pixels as the window has them, at any DPI.
+    const POINT at{r.left + MulDiv(x, r.right - r.left, std::max(1, control.Width())),
+                   r.top + MulDiv(y, r.bottom - r.top, std::max(1, control.Height()))};
+    for (HWND hit = WindowFromPoint(at); hit != nullptr; hit = GetParent(hit)) {
+      if (const TControl* found = ControlOfWindow(*form, hit)) return found->Name();
+    }
+    return form->Name();
+  }
   bool HasFocus(const TControl& control) override {
     HWND focus = GetFocus();
     if (focus == NativeWindow(control)) return true;
@@ -576,16 +604,14 @@ class Win32Driver : public BackendDriver {
   std::string ReadClipboard() override {
     std::string text;
     if (!OpenClipboard(nullptr)) return text;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-      if (const auto* chars = static_cast<const char*>(GlobalLock(data))) {
-        for (const char* c = chars; *c != '\0'; ++c) {
-          if (*c == '\r' && c[1] == '\n') continue;  // Windows' line ends, read back as '\n'
-          text.push_back(*c);
-        }
-        GlobalUnlock(data);
-      }
-    }
+    std::string block;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) block = win32::ClipboardBlockText(data);
     CloseClipboard();
+    for (std::size_t i = 0; i < block.size(); ++i) {
+      // Windows' line ends, read back as '\n'.
+      if (block[i] == '\r' && i + 1 < block.size() && block[i + 1] == '\n') continue;
+      text.push_back(block[i]);
+    }
     return text;
   }
   void WriteClipboard(std::string_view text) override {

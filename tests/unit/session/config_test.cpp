@@ -32,7 +32,8 @@ TEST(ConfigPath, UserFolder) {
   const fs::path root = fs::current_path().root_path();
   const std::string xdg = (root / "xdg").string();
   const std::string home = (root / "home" / "u").string();
-  const std::string in_home = (root / "home" / "u" / ".config" / "tessaly" / "tessaly.ini").string();
+  const std::string in_home =
+      (root / "home" / "u" / ".config" / "tessaly" / "tessaly.ini").string();
   EXPECT_EQ(UserConfigFile({xdg, home}), (root / "xdg" / "tessaly" / "tessaly.ini").string());
   EXPECT_EQ(UserConfigFile({std::nullopt, home}), in_home);
   EXPECT_EQ(UserConfigFile({"", home}), in_home);
@@ -94,11 +95,6 @@ TEST_F(ConfigurationTest, ReadsValuesByTheRules) {
       {"[system]\nsave_timeout=3\n", 5, 3, ""},
       {"[SYSTEM]\nSEARCH_TIMEOUT=8\nSave_Timeout=9\nADAPTER=eth1\n", 8, 9, "eth1"},
       {"[network]\nsearch_timeout=8\n", 5, 10, ""},
-      {"[system]\nsearch_timeout=abc\nsave_timeout=\n", 5, 10, ""},  // no number: default
-      {"[system]\nsearch_timeout=7 seconds\nsave_timeout=2.5\n", 7, 2, ""},
-      {"[system]\nsearch_timeout=-4\nsave_timeout=0\n", 0, 0, ""},  // never below zero
-      {"[system]\nsearch_timeout=3601\nsave_timeout=99999999999999\n", kMaxTimeout, kMaxTimeout,
-       ""},
       {"[system]\nadapter = \"enp3s0\" \n", 5, 10, "enp3s0"},
   };
   for (const Case& c : cases) {
@@ -107,6 +103,57 @@ TEST_F(ConfigurationTest, ReadsValuesByTheRules) {
               (Configuration{c.search_timeout, c.save_timeout, c.adapter, Beside()}))
         << c.text;
   }
+}
+
+// One reading of a time-out for every build: the Windows build reads the file through the
+// system's profile service, which must not bring its own reading of numbers.
+TEST_F(ConfigurationTest, ReadsATimeOutAlikeOnEveryBuild) {
+  struct Case {
+    const char* value;
+    int expected;  // default 5
+  };
+  const Case cases[] = {
+      {"7", 7},
+      {"+3", 3},
+      {"0", 0},
+      {"007", 7},
+      {"  7 s", 7},
+      {"\t12", 12},
+      {"7seconds", 7},
+      {"2.5", 2},
+      {"1e3", 1},
+      {"0x10", 0},
+      {"-5", 0},
+      {"-0", 0},
+      {"3600", 3600},
+      {"3601", kMaxTimeout},
+      {"4294967296", kMaxTimeout},
+      {"4294967301", kMaxTimeout},
+      {"99999999999999999999", kMaxTimeout},
+      {"-4294967296", 0},
+      {"\"9\"", 9},
+      {"abc", 5},
+      {"x10", 5},
+      {"- 3", 5},
+      {"+", 5},
+      {"", 5},
+  };
+  for (const Case& c : cases) {
+    Write(Beside(), std::string("[system]\r\nsearch_timeout=") + c.value + "\r\n");
+    EXPECT_EQ(LoadConfiguration(executable_, environment_).search_timeout, c.expected)
+        << '"' << c.value << '"';
+  }
+}
+
+TEST_F(ConfigurationTest, WithoutAUserFolderOnlyTheFileBesideTheExecutableCounts) {
+  ConfigEnvironment environment = environment_;
+  environment.user_folder = false;
+  Write(User(), "[system]\nsearch_timeout=2\n");
+  EXPECT_EQ(UserConfigFile(environment), "");
+  EXPECT_EQ(LoadConfiguration(executable_, environment), (Configuration{5, 10, "", Beside()}));
+  Write(Beside(), "[system]\nsearch_timeout=1\n");
+  EXPECT_EQ(LoadConfiguration(executable_, environment), (Configuration{1, 10, "", Beside()}));
+  EXPECT_EQ(LoadConfiguration(std::nullopt, environment), (Configuration{5, 10, "", ""}));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 // clang-format off
 #include <winsock2.h>
 #include <windows.h>
-#include <iphlpapi.h>
 // clang-format on
 #include <io.h>
 #include <stdio.h>
@@ -14,6 +13,7 @@
 #include <iostream>
 #include <vector>
 
+#include "platform/windows/ip_helper.h"
 #include "tools/cli/system.h"
 
 namespace tessaly::cli {
@@ -53,7 +53,7 @@ class WindowsSystem final : public CliSystem {
   LinkState LinkStateOf(const AdapterRecord& adapter) override {
     MIB_IFROW row{};
     row.dwIndex = adapter.interface_index;
-    if (GetIfEntry(&row) != NO_ERROR) return LinkState::kUnknown;
+    if (ip_helper::GetIfEntry(&row) != NO_ERROR) return LinkState::kUnknown;
     if (row.dwAdminStatus == 0) return LinkState::kDown;
     if (row.dwOperStatus != IF_OPER_STATUS_OPERATIONAL &&
         row.dwOperStatus != IF_OPER_STATUS_CONNECTED) {
@@ -64,10 +64,11 @@ class WindowsSystem final : public CliSystem {
 
   std::optional<bool> HasDefaultRoute() override {
     ULONG size = 0;
-    if (GetIpForwardTable(nullptr, &size, FALSE) != ERROR_INSUFFICIENT_BUFFER) return std::nullopt;
+    if (ip_helper::GetIpForwardTable(nullptr, &size, FALSE) != ERROR_INSUFFICIENT_BUFFER)
+      return std::nullopt;
     std::vector<unsigned char> block(size);
     auto* table = reinterpret_cast<MIB_IPFORWARDTABLE*>(block.data());
-    if (GetIpForwardTable(table, &size, FALSE) != NO_ERROR) return std::nullopt;
+    if (ip_helper::GetIpForwardTable(table, &size, FALSE) != NO_ERROR) return std::nullopt;
     for (DWORD i = 0; i < table->dwNumEntries; ++i) {
       if (table->table[i].dwForwardDest == 0 && table->table[i].dwForwardMask == 0) return true;
     }

@@ -217,5 +217,8 @@ int RowCount(const TSkinListView& list);
 std::string CellText(const TSkinListView& list, int row, int column);
 int SelectedRow(const TSkinListView& list);
 int ShownPage(const TSkinPageControl& pages);
+// The control a click at (x, y) of `control` (from its top left corner) lands on: the innermost
+// shown control there, of overlapping ones the one made last; the form where there is none.
+std::string ControlAt(const TControl& control, int x, int y);
 
 }  // namespace tessaly::headless

@@ -843,6 +843,28 @@ int ShownPage(const TSkinPageControl& pages) {
   return peer.Shown() ? peer.active() : -1;
 }
 
+std::string ControlAt(const TControl& control, int x, int y) {
+  // Into the window's client area.
+  const Peer* at = &PeerFor(control);
+  for (; at->parent() != nullptr; at = at->parent()) {
+    x += at->bounds().left;
+    y += at->bounds().top;
+  }
+  // Down through the shown controls there, the one made last on top.
+  for (;;) {
+    const auto& children = at->children();
+    const auto hit = std::find_if(children.rbegin(), children.rend(), [x, y](const Peer* child) {
+      const TRect& r = child->bounds();
+      return child->Shown() && x >= r.left && x < r.left + r.width && y >= r.top &&
+             y < r.top + r.height;
+    });
+    if (hit == children.rend()) return at->name();
+    x -= (*hit)->bounds().left;
+    y -= (*hit)->bounds().top;
+    at = *hit;
+  }
+}
+
 }  // namespace tessaly::headless
 
 namespace tessaly::detail {

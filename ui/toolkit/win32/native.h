@@ -16,6 +16,8 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
+#include <string>
+
 #include "ui/toolkit/control.h"
 
 namespace tessaly::win32 {
@@ -28,5 +30,10 @@ HWND TabStripWindow(const TControl& page_control);
 // Where a skinned frame's title-bar button stands in the frame: 0 control box, 1 minimise,
 // 2 close.
 RECT TitleButtonRect(const TControl& frame, int button);
+
+// The text of a CF_TEXT clipboard block: up to its first zero byte, and never past the end of
+// the block (GlobalSize), which whoever put it there may have filled without one. Empty when the
+// block cannot be locked.
+std::string ClipboardBlockText(HANDLE block);
 
 }  // namespace tessaly::win32

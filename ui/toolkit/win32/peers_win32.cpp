@@ -60,6 +60,8 @@ class PeerBase : public Interface, public Win32Peer {
   void SetBounds(const TRect& r) override {
     SetWindowPos(hwnd_, nullptr, Scaled(r.left), Scaled(r.top), Scaled(r.width), Scaled(r.height),
                  SWP_NOZORDER | SWP_NOACTIVATE);
+    // Where it now overlaps a sibling, the one made later must stand above.
+    StackInMakingOrder(GetParent(hwnd_));
     Relayout();
   }
   void SetVisible(bool visible) override { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
@@ -619,12 +621,7 @@ class EditPeerW : public PeerBase<detail::EditPeer> {
   static std::string ClipboardText(HWND hwnd) {
     std::string text;
     if (!OpenClipboard(hwnd)) return text;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-      if (const auto* chars = static_cast<const char*>(GlobalLock(data))) {
-        text = chars;
-        GlobalUnlock(data);
-      }
-    }
+    if (HANDLE data = GetClipboardData(CF_TEXT)) text = ClipboardBlockText(data);
     CloseClipboard();
     return text;
   }
@@ -840,6 +837,8 @@ class RadioGroupPeerW : public FramePanelBase<detail::RadioGroupPeer> {
       items_.push_back(item);
     }
     texts_ = items;
+    // Below the controls placed beside the items, also those made before.
+    StackInMakingOrder(hwnd_);
     Relayout();
   }
   void SetItemIndex(int index) override {

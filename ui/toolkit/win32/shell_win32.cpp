@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/toolkit/peer.h"
+#include "ui/toolkit/win32/native.h"
 #include "ui/toolkit/win32/win32_peer.h"
 // After windows.h, which they need.
 #include <commdlg.h>
@@ -81,16 +82,13 @@ class ClipboardServiceWin32 : public ClipboardService {
   std::string Text() override {
     std::string text;
     if (!Open()) return text;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-      if (const auto* chars = static_cast<const char*>(GlobalLock(data))) {
-        for (const char* c = chars; *c != '\0'; ++c) {
-          if (*c == '\r' && c[1] == '\n') continue;
-          text.push_back(*c);
-        }
-        GlobalUnlock(data);
-      }
-    }
+    std::string block;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) block = ClipboardBlockText(data);
     CloseClipboard();
+    for (std::size_t i = 0; i < block.size(); ++i) {
+      if (block[i] == '\r' && i + 1 < block.size() && block[i + 1] == '\n') continue;
+      text.push_back(block[i]);
+    }
     return text;
   }
 
@@ -147,6 +145,15 @@ class SaveDialogServiceWin32 : public SaveDialogService {
 };
 
 }  // namespace
+
+std::string ClipboardBlockText(HANDLE block) {
+  const SIZE_T size = GlobalSize(block);
+  const auto* chars = static_cast<const char*>(GlobalLock(block));
+  if (chars == nullptr) return {};
+  std::string text(chars, std::find(chars, chars + size, '\0'));
+  GlobalUnlock(block);
+  return text;
+}
 
 }  // namespace tessaly::win32
 

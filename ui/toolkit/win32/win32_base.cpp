@@ -278,6 +278,8 @@ Win32Peer* Win32Peer::FromHwnd(HWND hwnd) {
 }
 
 void Win32Peer::Attach(HWND hwnd, Win32Peer* parent) {
+  static unsigned long made = 0;
+  made_ = ++made;
   hwnd_ = hwnd;
   parent_ = parent;
   if (parent_ != nullptr) font_ = parent_->font_;
@@ -286,6 +288,7 @@ void Win32Peer::Attach(HWND hwnd, Win32Peer* parent) {
     SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   }
   ApplyFont();
+  if (parent_ != nullptr) StackInMakingOrder(GetParent(hwnd_));
 }
 
 void Win32Peer::DestroyNative() {
@@ -369,6 +372,49 @@ bool HandleTabKey(HWND focus, bool backwards) {
   if (next == nullptr) next = GetNextDlgTabItem(root, focus == root ? nullptr : focus, backwards);
   if (next != nullptr) SetFocus(next);
   return true;
+}
+
+void StackInMakingOrder(HWND parent) {
+  if (parent == nullptr) return;
+  std::vector<HWND> now;
+  std::vector<HWND> controls;
+  std::vector<HWND> parts;
+  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    now.push_back(child);
+    (Win32Peer::FromHwnd(child) != nullptr ? controls : parts).push_back(child);
+  }
+  const auto made = [](HWND hwnd) { return Win32Peer::FromHwnd(hwnd)->made(); };
+  std::sort(controls.begin(), controls.end(),
+            [&made](HWND a, HWND b) { return made(a) < made(b); });
+  const auto overlap = [](HWND a, HWND b) {
+    RECT ra;
+    RECT rb;
+    RECT both;
+    GetWindowRect(a, &ra);
+    GetWindowRect(b, &rb);
+    return IntersectRect(&both, &ra, &rb) != FALSE;
+  };
+  // From the top down: the earliest made control that no later one overlaps.
+  std::vector<HWND> wanted;
+  while (!controls.empty()) {
+    auto next = controls.begin();
+    for (; next != controls.end(); ++next) {
+      const bool covered =
+          std::any_of(next + 1, controls.end(), [&](HWND later) { return overlap(*next, later); });
+      if (!covered) break;
+    }
+    wanted.push_back(*next);
+    controls.erase(next);
+  }
+  wanted.insert(wanted.end(), parts.begin(), parts.end());
+  if (wanted == now) return;
+  HWND after = HWND_TOP;
+  for (HWND hwnd : wanted) {
+    SetWindowPos(hwnd, after, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    after = hwnd;
+  }
 }
 
 void InstallSkinBorder(HWND hwnd, COLORREF color, int width, bool centre_text, int line_height) {

@@ -63,6 +63,8 @@ class Win32Peer {
 
   // The peer whose native window this is; nullptr for windows without one.
   static Win32Peer* FromHwnd(HWND hwnd);
+  // Counts up as peers are made: a later control has a higher number.
+  unsigned long made() const { return made_; }
 
  protected:
   // Takes the window over: remembers the peer in it and hands it the parent's font.
@@ -74,6 +76,9 @@ class Win32Peer {
   HWND hwnd_ = nullptr;
   Win32Peer* parent_ = nullptr;
   TFont font_;
+
+ private:
+  unsigned long made_ = 0;
 };
 
 // Application-wide state the window procedures consult.
@@ -92,6 +97,13 @@ bool HandleMnemonic(HWND any_window_of_form, char letter);
 bool BelongsToForm(HWND hwnd);
 // Tab and Shift+Tab between the controls of a form. False when the window is not ours.
 bool HandleTabKey(HWND focus, bool backwards);
+
+// Stacks the children of `parent` so that of two controls that overlap the one made later stands
+// above (is drawn over and takes the click); the windows of a control's own parts (a radio
+// group's items) stand below every control placed in it. Controls that do not overlap keep the
+// system's order, the earliest made on top, which screen readers go by to find the label made
+// just before an edit.
+void StackInMakingOrder(HWND parent);
 
 // Draws a native control's border (edits, the list) in our colour and width; `centre_text`
 // moves an edit's one line down to the middle of its height.

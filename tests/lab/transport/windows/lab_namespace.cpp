@@ -1,12 +1,10 @@
-#include <winsock2.h>
-// After winsock2.h, or windows.h brings the old winsock.h.
-#include <iphlpapi.h>
+#include "tests/lab/transport/lab_namespace.h"
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "tests/lab/transport/lab_namespace.h"
+#include "platform/windows/ip_helper.h"
 
 namespace tessaly {
 namespace {
@@ -26,9 +24,9 @@ bool InsideLabPcNamespace() {
   const std::string address = Env("LAB_PC_ADDR");
   if (Env("LAB_PC_NS").empty() || interface_name.empty() || address.empty()) return false;
   ULONG size = 0;
-  if (GetAdaptersInfo(nullptr, &size) != ERROR_BUFFER_OVERFLOW) return false;
+  if (ip_helper::GetAdaptersInfo(nullptr, &size) != ERROR_BUFFER_OVERFLOW) return false;
   std::vector<IP_ADAPTER_INFO> block(size / sizeof(IP_ADAPTER_INFO) + 1);
-  if (GetAdaptersInfo(block.data(), &size) != ERROR_SUCCESS) return false;
+  if (ip_helper::GetAdaptersInfo(block.data(), &size) != ERROR_SUCCESS) return false;
   int lab_adapters = 0;
   for (const IP_ADAPTER_INFO* info = block.data(); info != nullptr; info = info->Next) {
     const std::string ip = info->IpAddressList.IpAddress.String;

@@ -1,4 +1,4 @@
-// The system's profile reader and the program's own one agree on configuration files.
+// The system's profile reader and the program's own one find the same texts.
 
 #include "platform/windows/private_profile.h"
 
@@ -32,42 +32,38 @@ class PrivateProfileTest : public testing::Test {
   fs::path path_;
 };
 
-TEST_F(PrivateProfileTest, AgreesWithTheProgramsOwnReader) {
+// The Windows build finds a key's text with the system's reader and the Linux build with its
+// own: both must find the same text.
+TEST_F(PrivateProfileTest, FindsTheSameTextAsTheProgramsOwnReader) {
   struct Case {
     const char* text;
     const char* key;
-    int expected;
+    const char* expected;
   };
   const Case cases[] = {
-      {"[system]\r\nsearch_timeout=10\r\nsave_timeout=20\r\n", "search_timeout", 10},
-      {"[system]\r\nsearch_timeout=10\r\nsave_timeout=20\r\n", "save_timeout", 20},
-      {"[system]\nsave_timeout=3\n", "search_timeout", 5},  // key missing
-      {"[System]\nSAVE_TIMEOUT=3\n", "save_timeout", 3},    // letter case of names
-      {"[other]\nsave_timeout=3\n", "save_timeout", 5},     // section missing
-      {"[system]\n  save_timeout = 7\n", "save_timeout", 7},
-      {"[system]\nsave_timeout=7s\n", "save_timeout", 7},  // the leading digits
-      {"[system]\nsave_timeout=12\n[system]\nsave_timeout=13\n", "save_timeout", 12},
+      {"[system]\r\nsearch_timeout=10\r\nsave_timeout=20\r\n", "save_timeout", "20"},
+      {"[system]\nsave_timeout=3\n", "search_timeout", ""},  // key missing
+      {"[System]\nSAVE_TIMEOUT=3\n", "save_timeout", "3"},   // letter case of names
+      {"[other]\nsave_timeout=3\n", "save_timeout", ""},     // section missing
+      {"[system]\n  save_timeout = 7 s \n", "save_timeout", "7 s"},
+      {"[system]\nsave_timeout=\t0x10\n", "save_timeout", "0x10"},
+      {"[system]\nsave_timeout=\"12\"\n", "save_timeout", "12"},
+      {"[system]\nsave_timeout=12\n[system]\nsave_timeout=13\n", "save_timeout", "12"},
+      {"[system]\nadapter= {4D36E972} \n", "adapter", "{4D36E972}"},
   };
   for (const Case& c : cases) {
     Write(c.text);
-    EXPECT_EQ(ReadPrivateProfileInt(path_.string(), "system", c.key, 5), c.expected)
+    EXPECT_EQ(ReadPrivateProfileString(path_.string(), "system", c.key), c.expected)
         << c.text << c.key;
-    EXPECT_EQ(Profile::Load(path_.string()).ReadInt("system", c.key, 5), c.expected)
+    EXPECT_EQ(Profile::Load(path_.string()).ReadString("system", c.key).value_or(""), c.expected)
         << c.text << c.key;
   }
 }
 
-TEST_F(PrivateProfileTest, TheProgramsReadingKeepsTheDefaultForAValueWithoutDigits) {
-  Write("[system]\nsave_timeout=soon\nsearch_timeout=7s\nadapter= {4D36E972} \n");
-  EXPECT_EQ(ReadPrivateProfileInt(path_.string(), "system", "save_timeout", 10), 0);
+TEST_F(PrivateProfileTest, MissingFileGivesNothing) {
+  EXPECT_EQ(ReadPrivateProfileString(path_.string(), "system", "save_timeout"), "");
+  EXPECT_EQ(ReadSystemProfileString(path_.string(), "system", "save_timeout"), std::nullopt);
   EXPECT_EQ(ReadSystemProfileInt(path_.string(), "system", "save_timeout", 10), 10);
-  EXPECT_EQ(ReadSystemProfileInt(path_.string(), "system", "search_timeout", 5), 7);
-  EXPECT_EQ(ReadSystemProfileString(path_.string(), "system", "adapter"), "{4D36E972}");
-  EXPECT_EQ(ReadSystemProfileString(path_.string(), "system", "missing"), std::nullopt);
-}
-
-TEST_F(PrivateProfileTest, MissingFileGivesTheDefault) {
-  EXPECT_EQ(ReadPrivateProfileInt(path_.string(), "system", "save_timeout", 10), 10);
 }
 
 }  // namespace
