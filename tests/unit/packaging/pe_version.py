@@ -1,19 +1,22 @@
 #!/usr/bin/env python3
 """Reads the version resource of Windows programs and checks it against the project's version.
 
-    pe_version.py --version 1.5.0 --product Tessaly FILE...
+    pe_version.py --version 1.5.0 --product Tessaly [--manifest] FILE...
 
 Each FILE must carry a version resource whose fixed file and product versions are 1.5.0.0, whose
 FileVersion and ProductVersion strings are 1.5.0, whose ProductName is the product, whose
 OriginalFilename is the file's own name and whose FileDescription is not empty and differs from
-every other FILE's. Prints what it read; exit status 1 on any difference.
+every other FILE's. With --manifest, a FILE with a manifest must name itself version 1.5.0.0
+there. Prints what it read; exit status 1 on any difference.
 """
 
 import argparse
 import os
+import re
 import struct
 import sys
 
+RT_MANIFEST = 24
 RT_VERSION = 16
 FIXED_FILE_INFO_SIGNATURE = 0xFEEF04BD
 
@@ -61,12 +64,13 @@ def _entries(data, directory):
         yield struct.unpack_from("<II", data, directory + 16 + 8 * i)
 
 
-def _version_block(data):
+def _resource(data, wanted_type):
+    """The first resource of the type; None when there is none."""
     root, offset = _resource_directory(data)
     for type_id, target in _entries(data, root):
-        if type_id != RT_VERSION:
+        if type_id != wanted_type:
             continue
-        # type -> name -> language -> data; a program has one version resource.
+        # type -> name -> language -> data; the first of each.
         node = root + (target & 0x7FFFFFFF)
         for _ in range(2):
             _, target = next(_entries(data, node))
@@ -74,7 +78,7 @@ def _version_block(data):
         address, size = struct.unpack_from("<II", data, node)
         start = offset(address)
         return data[start:start + size]
-    raise NotAProgram("no version resource")
+    return None
 
 
 def _align(position):
@@ -106,7 +110,10 @@ def _node(block, position):
 def read_version_info(path):
     """The fixed versions as 'a.b.c.d' and the strings of the first string table."""
     with open(path, "rb") as program:
-        block = _version_block(program.read())
+        data = program.read()
+    block = _resource(data, RT_VERSION)
+    if block is None:
+        raise NotAProgram("no version resource")
     (key, _, fixed, children), _ = _node(block, 0)
     if key != "VS_VERSION_INFO":
         raise NotAProgram(f"version resource starts with {key!r}")
@@ -122,12 +129,17 @@ def read_version_info(path):
         if child_key == "StringFileInfo" and tables:
             for name, _, value, _ in tables[0][3]:
                 strings[name] = value.decode("utf-16-le").split("\0")[0]
+    manifest = _resource(data, RT_MANIFEST)
+    # The program's own identity comes first; its dependencies' follow.
+    identity = re.search(rb"<assemblyIdentity\b[^>]*?\bversion=\"([^\"]*)\"", manifest or b"")
     return {"file_version": dotted(file_ms, file_ls),
             "product_version": dotted(product_ms, product_ls),
-            "strings": strings}
+            "strings": strings,
+            "manifest_version": identity.group(1).decode("ascii", "replace") if identity else None,
+            "has_manifest": manifest is not None}
 
 
-def problems_of(path, info, version, product):
+def problems_of(path, info, version, product, manifest):
     fixed = version + ".0"
     expected = {"FileVersion": version, "ProductVersion": version, "ProductName": product,
                 "OriginalFilename": os.path.basename(path)}
@@ -142,6 +154,8 @@ def problems_of(path, info, version, product):
             found.append(f"{name} {strings.get(name)!r}, expected {value!r}")
     if not strings.get("FileDescription"):
         found.append("no FileDescription")
+    if manifest and info["has_manifest"] and info["manifest_version"] != fixed:
+        found.append(f"manifest version {info['manifest_version']}, expected {fixed}")
     return found
 
 
@@ -149,6 +163,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--version", required=True)
     parser.add_argument("--product", required=True)
+    parser.add_argument("--manifest", action="store_true",
+                        help="check the version a manifest names too")
     parser.add_argument("files", nargs="+")
     arguments = parser.parse_args()
 
@@ -161,8 +177,10 @@ def main():
             print(f"FAIL {path}: {error}")
             failed = True
             continue
-        print(f"{path}: {info['file_version']} {info['strings']}")
-        for problem in problems_of(path, info, arguments.version, arguments.product):
+        print(f"{path}: {info['file_version']} {info['strings']} "
+              f"manifest {info['manifest_version']}")
+        for problem in problems_of(path, info, arguments.version, arguments.product,
+                                   arguments.manifest):
             print(f"FAIL {path}: {problem}")
             failed = True
         description = info["strings"].get("FileDescription")
