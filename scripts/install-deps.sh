@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev
   qt6-base-dev libqt6test6 libgl-dev
   nlohmann-json3-dev libcli11-dev
-  g++-mingw-w64-i686-posix wine wine32:i386 googletest fonts-wine
+  g++-mingw-w64-i686-posix wine wine32:i386 googletest fonts-wine nsis
   iproute2 util-linux procps
   nftables jq python3 lintian
   xvfb xauth fonts-liberation fonts-dejavu-core

@@ -38,6 +38,8 @@ std::string CheckAddress(const std::string& text) {
 int RunCamsim(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   CLI::App app{kDescription, "tessaly-camsim"};
   app.footer(kFooter);
+  app.set_version_flag("--version", "tessaly-camsim " TESSALY_VERSION,
+                       "Print the version and exit");
 
   std::size_t camera_count = 3;
   std::string records_path;

@@ -709,6 +709,7 @@ int RunCli(int argc, const char* const* argv, CliContext& context) {
   CLI::App app{kIntroduction, "tessaly-cli"};
   app.require_subcommand(1);
   app.set_help_all_flag("--help-all", "Every command's options");
+  app.set_version_flag("--version", "tessaly-cli " TESSALY_VERSION, "Print the version and exit");
 
   SearchOptions options;
   auto* adapters = app.add_subcommand(
