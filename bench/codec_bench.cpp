@@ -14,6 +14,7 @@
 #include "protocol/codecs.h"
 #include "protocol/datagrams.h"
 #include "protocol/page_model.h"
+#include "protocol/parameter_builder.h"
 
 namespace tessaly {
 namespace {

@@ -31,6 +31,7 @@
 #include "bench/description_search.h"
 #include "platform/clock.h"
 #include "protocol/page_model.h"
+#include "protocol/parameter_builder.h"
 #include "protocol/settings_write.h"
 #include "ui/Unit1.h"
 #include "ui/toolkit/application.h"

@@ -122,6 +122,37 @@ std::span<std::uint8_t> ParameterDatagram::Field(const FieldSpec& field) {
 
 MacAddress ParameterDatagram::mac_address() const { return MacAt(Field(parameter::kMacAddress)); }
 
+Ipv4Address ParameterDatagram::Address(const FieldSpec& field) const {
+  Ipv4Address address{};
+  std::copy_n(Field(field).begin(), address.size(), address.begin());
+  return address;
+}
+
+std::string ParameterDatagram::Text(const FieldSpec& field) const {
+  return ReadCountedText(Field(field));
+}
+
+std::size_t ParameterDatagram::TextLength(const FieldSpec& field) const {
+  if (Keeps(field)) return 0;
+  return std::min<std::size_t>(bytes_[field.offset], field.width - 1);
+}
+
+void ParameterDatagram::SetAddress(const FieldSpec& field, const Ipv4Address& address) {
+  std::copy(address.begin(), address.end(), Field(field).begin());
+}
+
+std::size_t ParameterDatagram::SetText(const FieldSpec& field, std::string_view text) {
+  const auto slot = Field(field);
+  std::fill(slot.begin(), slot.end(), std::uint8_t{0});
+  return WriteCountedText(slot, field.max_length, text);
+}
+
+void ParameterDatagram::SetKeep(const FieldSpec& field) {
+  const auto slot = Field(field);
+  std::fill(slot.begin(), slot.end(), std::uint8_t{0});
+  slot[0] = kKeepMarker;
+}
+
 std::span<const std::uint8_t> SearchDatagram() { return kSearchBytes; }
 
 bool IsSearchDatagram(std::span<const std::uint8_t> datagram) {

@@ -94,6 +94,14 @@ inline constexpr std::array kAll{
     kSmtpDomain,    kEmailSender,      kEmailReceiver, kEmailCopy,      kEmailAccount,
     kCameraDescription, kDdnsUserName, kDdnsDomainName, kFirmwareVersion, kSmtpIpAddress,
     kEmailHour,     kEmailMinute,      kEmailTriggerCount, kUsedIpAddress};
+
+// The record field of this name; null when the record has no such field.
+constexpr const FieldSpec* FieldNamed(std::string_view name) {
+  for (const FieldSpec& field : kAll) {
+    if (field.name == name) return &field;
+  }
+  return nullptr;
+}
 }  // namespace record
 
 // Fields of the parameter datagram. Offsets 28 to 479 repeat the record's layout.
@@ -146,6 +154,14 @@ inline constexpr std::array kAll{
     kCameraDescription, kDdnsUserName, kDdnsDomainName,   kAdslPassword,    kDdnsPassword,
     kEmailPassword,  kAdminPassword,   kNewAdminPassword, kUserPassword,    kNewUserPassword,
     kSmtpIpAddress,  kEmailHour,       kEmailMinute,      kEmailTriggerCount};
+// The parameter field of this name (the record's fields of the same name hold the same value);
+// null when the datagram carries no such field.
+constexpr const FieldSpec* FieldNamed(std::string_view name) {
+  for (const FieldSpec& field : kAll) {
+    if (field.name == name) return &field;
+  }
+  return nullptr;
+}
 }  // namespace parameter
 
 // The 528-byte image of one respond datagram, zero-filled where the datagram was shorter.
@@ -205,6 +221,23 @@ class ParameterDatagram {
   std::span<std::uint8_t> Field(const FieldSpec& field);
 
   MacAddress mac_address() const;
+
+  // Typed reading and writing, as CameraRecord reads: callers name a field, never an offset.
+  std::uint8_t Number(const FieldSpec& field) const { return bytes_[field.offset]; }
+  Ipv4Address Address(const FieldSpec& field) const;
+  // A counted text as the camera will read it; empty for the keep marker (see Keeps).
+  std::string Text(const FieldSpec& field) const;
+  // The counted text's length byte, held to the slot's room; 0 for the keep marker.
+  std::size_t TextLength(const FieldSpec& field) const;
+  // The counted text carries the keep marker: the camera keeps its own value.
+  bool Keeps(const FieldSpec& field) const { return bytes_[field.offset] == kKeepMarker; }
+
+  void SetNumber(const FieldSpec& field, std::uint8_t value) { bytes_[field.offset] = value; }
+  void SetAddress(const FieldSpec& field, const Ipv4Address& address);
+  // Clears the slot, then writes at most field.max_length characters; returns how many.
+  std::size_t SetText(const FieldSpec& field, std::string_view text);
+  // Clears the slot and writes the keep marker.
+  void SetKeep(const FieldSpec& field);
 
   friend bool operator==(const ParameterDatagram&, const ParameterDatagram&) = default;
 

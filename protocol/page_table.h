@@ -10,8 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/codecs.h"
 #include "protocol/datagrams.h"
-#include "protocol/page_model.h"
+#include "protocol/page_values.h"
 
 namespace tessaly {
 
@@ -32,6 +33,9 @@ struct PageEntry {
   // Radio groups: the items' words, in the group's order.
   std::array<std::string_view, kMaxPageItems> items{};
   std::size_t item_count = 0;
+  // Radio groups packed into a flag byte: the group's part of the decoded byte (one is set).
+  int ImageSettings::*image_bits = nullptr;
+  int OptionSettings::*option_bits = nullptr;
 
   constexpr bool is_text() const { return text != nullptr; }
   constexpr bool is_choice() const { return index != nullptr; }
@@ -68,6 +72,21 @@ constexpr PageEntry Choice(std::string_view key, std::string_view control, int P
                    {first, second, third},
                    third.empty() ? std::size_t{2} : std::size_t{3}};
 }
+constexpr PageEntry ImageChoice(std::string_view key, std::string_view control,
+                                int PageValues::*index, int ImageSettings::*bits,
+                                std::string_view first, std::string_view second,
+                                std::string_view third = {}) {
+  PageEntry entry = Choice(key, control, index, parameter::kImageFlags, first, second, third);
+  entry.image_bits = bits;
+  return entry;
+}
+constexpr PageEntry OptionChoice(std::string_view key, std::string_view control,
+                                 int PageValues::*index, int OptionSettings::*bits,
+                                 std::string_view first, std::string_view second) {
+  PageEntry entry = Choice(key, control, index, parameter::kOptionFlags, first, second);
+  entry.option_bits = bits;
+  return entry;
+}
 
 }  // namespace page_entry
 
@@ -82,19 +101,19 @@ inline constexpr std::array kPageTable{
                       record::kFirmwareVersion),
     page_entry::Text("description", "txtCameraDescription2", &PageValues::camera_description,
                      parameter::kCameraDescription),
-    page_entry::Choice("motion-image", "optMotionImage", &PageValues::motion_image,
-                       parameter::kOptionFlags, "off", "on"),
+    page_entry::OptionChoice("motion-image", "optMotionImage", &PageValues::motion_image,
+                             &OptionSettings::motion_image, "off", "on"),
     // pageImage
-    page_entry::Choice("anti-flicker", "optAntiFlicker", &PageValues::anti_flicker,
-                       parameter::kImageFlags, "60", "50"),
-    page_entry::Choice("resolution", "optImageResolution", &PageValues::image_resolution,
-                       parameter::kImageFlags, "vga", "qvga"),
-    page_entry::Choice("quality", "optImageQuality", &PageValues::image_quality,
-                       parameter::kImageFlags, "high", "middle", "low"),
-    page_entry::Choice("brightness", "optImageBrightness", &PageValues::image_brightness,
-                       parameter::kImageFlags, "high", "middle", "low"),
-    page_entry::Choice("orientation", "optUpsideDown", &PageValues::upside_down,
-                       parameter::kImageFlags, "normal", "upside-down"),
+    page_entry::ImageChoice("anti-flicker", "optAntiFlicker", &PageValues::anti_flicker,
+                            &ImageSettings::anti_flicker, "60", "50"),
+    page_entry::ImageChoice("resolution", "optImageResolution", &PageValues::image_resolution,
+                            &ImageSettings::resolution, "vga", "qvga"),
+    page_entry::ImageChoice("quality", "optImageQuality", &PageValues::image_quality,
+                            &ImageSettings::quality, "high", "middle", "low"),
+    page_entry::ImageChoice("brightness", "optImageBrightness", &PageValues::image_brightness,
+                            &ImageSettings::brightness, "high", "middle", "low"),
+    page_entry::ImageChoice("orientation", "optUpsideDown", &PageValues::upside_down,
+                            &ImageSettings::orientation, "normal", "upside-down"),
     // pageNetwork
     page_entry::Choice("network", "optNetworkType", &PageValues::network_type,
                        parameter::kNetworkType, "fixed", "pppoe", "dhcp"),
@@ -124,10 +143,11 @@ inline constexpr std::array kPageTable{
                      parameter::kEmailAccount),
     page_entry::Password("email-password", "txtEmailPassword", &PageValues::email_password,
                          parameter::kEmailPassword),
-    page_entry::Choice("time-email", "optTimeEmail", &PageValues::time_email,
-                       parameter::kOptionFlags, "off", "on"),
-    page_entry::Choice("email-auth", "optEmailAuthentication", &PageValues::email_authentication,
-                       parameter::kOptionFlags, "off", "on"),
+    page_entry::OptionChoice("time-email", "optTimeEmail", &PageValues::time_email,
+                             &OptionSettings::time_email, "off", "on"),
+    page_entry::OptionChoice("email-auth", "optEmailAuthentication",
+                             &PageValues::email_authentication,
+                             &OptionSettings::email_authentication, "off", "on"),
     // pagePassword
     page_entry::Password("current-admin-password", "txtAdminPassword", &PageValues::admin_password,
                          parameter::kAdminPassword),
@@ -137,8 +157,8 @@ inline constexpr std::array kPageTable{
                          parameter::kUserPassword),
     page_entry::Password("new-user-password", "txtNewUserPassword", &PageValues::new_user_password,
                          parameter::kNewUserPassword),
-    page_entry::Choice("user-password", "optUserPassword", &PageValues::user_password_option,
-                       parameter::kOptionFlags, "off", "on"),
+    page_entry::OptionChoice("user-password", "optUserPassword", &PageValues::user_password_option,
+                             &OptionSettings::user_password, "off", "on"),
     // pageEmail, filled after the password page
     page_entry::Text("smtp-ip", "txtSmtpIpAddress", &PageValues::smtp_ip_address,
                      parameter::kSmtpIpAddress),
@@ -146,8 +166,8 @@ inline constexpr std::array kPageTable{
     page_entry::Text("minute", "txtMinute", &PageValues::minute, parameter::kEmailMinute),
     page_entry::Text("trigger-count", "txtTriggerCount", &PageValues::trigger_count,
                      parameter::kEmailTriggerCount),
-    page_entry::Choice("smtp-by", "optSmtpServerType", &PageValues::smtp_server_type,
-                       parameter::kOptionFlags, "domain", "ip"),
+    page_entry::OptionChoice("smtp-by", "optSmtpServerType", &PageValues::smtp_server_type,
+                             &OptionSettings::smtp_server_type, "domain", "ip"),
 };
 
 // The entry with this key; null when there is none.

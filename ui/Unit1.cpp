@@ -15,6 +15,7 @@
 #include "protocol/codecs.h"
 #include "protocol/datagrams.h"
 #include "protocol/exchange_common.h"
+#include "protocol/parameter_builder.h"
 #include "protocol/settings_write.h"
 #include "protocol/user_messages.h"
 #include "ui/responsive_wait.h"

@@ -14,6 +14,7 @@
 #include "protocol/codecs.h"
 #include "protocol/datagrams.h"
 #include "protocol/page_model.h"
+#include "protocol/parameter_builder.h"
 #include "protocol/page_table.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tools/camsim/camera.h"

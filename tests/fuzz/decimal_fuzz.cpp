@@ -12,6 +12,7 @@
 
 #include "protocol/datagrams.h"
 #include "protocol/page_model.h"
+#include "protocol/parameter_builder.h"
 #include "protocol/user_messages.h"
 #include "tests/fuzz/fuzz_check.h"
 

@@ -6,13 +6,6 @@
 namespace tessaly::camsim {
 namespace {
 
-const FieldSpec* ParameterFieldNamed(std::string_view name) {
-  for (const FieldSpec& field : parameter::kAll) {
-    if (field.name == name) return &field;
-  }
-  return nullptr;
-}
-
 void PutAddress(CameraRecord& record, const FieldSpec& field, const Ipv4Address& address) {
   std::copy(address.begin(), address.end(), record.Field(field).begin());
 }
@@ -139,20 +132,20 @@ void StoreSlotText(std::span<std::uint8_t> slot, std::string_view text) {
 void ApplyParameterDatagram(SimulatedCamera& camera, const ParameterDatagram& datagram) {
   for (const FieldSpec& target : record::kAll) {
     if (target.kind == FieldKind::kMagic || target.kind == FieldKind::kMac) continue;
-    const FieldSpec* source = ParameterFieldNamed(target.name);
+    const FieldSpec* source = parameter::FieldNamed(target.name);
     if (source == nullptr) continue;  // not carried by the datagram
     const auto sent = datagram.Field(*source);
     if (target.kind == FieldKind::kCountedText) {
-      if (sent[0] == kKeepMarker) continue;
+      if (datagram.Keeps(*source)) continue;
       StoreSlotText(camera.record.Field(target), SlotText(sent));
     } else {
       std::copy(sent.begin(), sent.end(), camera.record.Field(target).begin());
     }
   }
   for (std::size_t i = 0; i < kPasswordCount; ++i) {
-    const auto sent = datagram.Field(parameter::kPasswords[i]);
-    if (sent[0] == kKeepMarker) continue;
-    camera.passwords[i] = SlotText(sent);
+    const FieldSpec& password = parameter::kPasswords[i];
+    if (datagram.Keeps(password)) continue;
+    camera.passwords[i] = SlotText(datagram.Field(password));
   }
 }
 

@@ -106,17 +106,18 @@ std::string DescribeParameterDatagram(const ParameterDatagram& datagram) {
       case FieldKind::kFlags: {
         out << "0x" << std::hex << std::uppercase << std::setw(2) << std::setfill('0')
             << static_cast<unsigned>(bytes[0]) << std::dec << std::setfill(' ');
-        if (field.name == parameter::kImageFlags.name) {
-          const ImageSettings image = DecodeImageFlags(bytes[0]);
-          out << " (orientation " << image.orientation << ", brightness " << image.brightness
-              << ", anti-flicker " << image.anti_flicker << ", quality " << image.quality
-              << ", resolution " << image.resolution << ')';
-        } else {
-          const OptionSettings options = DecodeOptionFlags(bytes[0]);
-          out << " (smtp-by " << options.smtp_server_type << ", time-email " << options.time_email
-              << ", email-auth " << options.email_authentication << ", motion-image "
-              << options.motion_image << ", user-password " << options.user_password << ')';
+        // Each radio group packed into the byte, by its option name, as the page table has it.
+        const ImageSettings image = DecodeImageFlags(bytes[0]);
+        const OptionSettings options = DecodeOptionFlags(bytes[0]);
+        const char* separator = " (";
+        for (const PageEntry& entry : kPageTable) {
+          if (!entry.is_choice() || entry.field->name != field.name) continue;
+          const int index = entry.image_bits != nullptr ? image.*entry.image_bits
+                                                        : options.*entry.option_bits;
+          out << separator << entry.key << ' ' << index;
+          separator = ", ";
         }
+        out << ')';
         break;
       }
       case FieldKind::kCountedText: {
@@ -140,10 +141,8 @@ std::string DescribeParameterDatagram(const ParameterDatagram& datagram) {
   }
   std::array<bool, kParameterDatagramSize> hidden{};
   for (const FieldSpec& password : parameter::kPasswords) {
-    const std::uint8_t length = datagram.bytes()[password.offset];
-    if (length == kKeepMarker) continue;
-    for (std::size_t i = 1; i <= length && i < password.width; ++i)
-      hidden[password.offset + i] = true;
+    const std::size_t length = datagram.TextLength(password);
+    for (std::size_t i = 1; i <= length; ++i) hidden[password.offset + i] = true;
   }
   out << '\n' << HexDump(datagram.bytes(), hidden);
   return out.str();

@@ -16,6 +16,7 @@
 #include "protocol/camera_search.h"
 #include "protocol/codecs.h"
 #include "protocol/page_model.h"
+#include "protocol/parameter_builder.h"
 #include "protocol/page_table.h"
 #include "protocol/settings_write.h"
 #include "protocol/user_messages.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "protocol/page_model.h"
+#include "protocol/parameter_builder.h"
 #include "protocol/page_table.h"
 #include "tools/cli/camera_output.h"
 #include "tools/cli/settings_change.h"

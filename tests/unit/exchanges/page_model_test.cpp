@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "protocol/page_table.h"
+#include "protocol/parameter_builder.h"
 
 namespace tessaly {
 namespace {

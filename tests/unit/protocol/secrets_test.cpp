@@ -12,6 +12,7 @@
 
 #include "protocol/datagrams.h"
 #include "protocol/page_model.h"
+#include "protocol/parameter_builder.h"
 #include "protocol/settings_write.h"
 
 namespace tessaly {
