@@ -91,6 +91,8 @@ TForm1::Startup MakeStartup(const std::shared_ptr<StartupState>& state) {
   startup.after_initial_state = [state](TForm1& form) {
     if (WaitForAdapter(form, *state)) ShowPcNetwork(form, *state);
   };
+  // The network parameters go back to the adapter table the start-up filled.
+  startup.on_close = [state](TForm1& /*form*/) { state->session.network().ReleaseNetworkParams(); };
   return startup;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// Where the PC's adapter list and network parameters come from: the interface each platform
+// implements, with the record layouts and sizes the platform's own service uses.
+
 #include <array>
 #include <cstdint>
 #include <iosfwd>

@@ -86,7 +86,6 @@ bool FindNetworkAdapters(AdapterSource& source, std::string_view preferred_adapt
   return TheHostNetwork().FindNetworkAdapters(source, preferred_adapter);
 }
 
-void ReleaseNetworkParams() { TheHostNetwork().ReleaseNetworkParams(); }
 
 PcNetworkTexts MakePcNetworkTexts(const HostNetwork& network) {
   PcNetworkTexts texts;

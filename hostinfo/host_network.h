@@ -1,5 +1,8 @@
 #pragma once
 
+// What the PC knows of its own network: the table of qualifying adapters and the network
+// parameters, read once through an adapter source and kept for the PC page and the searches.
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -59,7 +62,6 @@ class HostNetwork {
 HostNetwork& TheHostNetwork();
 bool FindNetworkAdapters(AdapterSource& source = SystemAdapterSource(),
                          std::string_view preferred_adapter = {});
-void ReleaseNetworkParams();
 
 // The seven texts of the PC network group, made from entry 0 and the network parameters.
 struct PcNetworkTexts {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The tick counter and sleep the network exchanges measure their waits with.
+
 #include <cstdint>
 
 namespace tessaly {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The program's diagnostic trace line, sent to the debugger's output.
+
 #include <cstddef>
 #include <string_view>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Where the program loads system DLLs from.
+
 namespace tessaly {
 
 // Called first thing in every program's main: from then on the program loads a system DLL only

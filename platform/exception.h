@@ -1,5 +1,7 @@
 #pragma once
 
+// The base of the program's own exceptions.
+
 #include <stdexcept>
 #include <string>
 

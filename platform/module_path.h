@@ -1,5 +1,7 @@
 #pragma once
 
+// Where the running program lives, and where a user's configuration may be looked for.
+
 #include <cstddef>
 #include <optional>
 #include <string>

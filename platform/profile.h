@@ -1,5 +1,7 @@
 #pragma once
 
+// Reading an INI file the way the program reads its configuration.
+
 #include <cstddef>
 #include <optional>
 #include <string>

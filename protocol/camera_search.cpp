@@ -13,12 +13,6 @@ std::span<const CameraRecord> CameraTable::Listed() const {
   return std::span<const CameraRecord>(records).first(static_cast<std::size_t>(listed));
 }
 
-const CameraRecord* CameraTable::At(std::int32_t index) const {
-  const auto listed = Listed();
-  if (index < 0 || static_cast<std::size_t>(index) >= listed.size()) return nullptr;
-  return &listed[static_cast<std::size_t>(index)];
-}
-
 namespace {
 
 enum class Stored { kKept, kFull, kDuplicate };

@@ -31,8 +31,6 @@ struct CameraTable {
 
   // The records of the last search, in order of arrival.
   std::span<const CameraRecord> Listed() const;
-  // The record of list row index, or nullptr when the last search has no such row.
-  const CameraRecord* At(std::int32_t index) const;
 };
 
 // What happened during one search, for logs and the command-line tool.

@@ -1,5 +1,7 @@
 #pragma once
 
+// The configuration file: its keys, their defaults and how each value is read.
+
 #include <optional>
 #include <string>
 #include <string_view>

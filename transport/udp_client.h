@@ -21,7 +21,6 @@ inline constexpr std::int32_t kLargeReceiveBufferSize = 4 << 20;
 class TUdpBase : public TNetComponent {
  public:
   static constexpr std::int32_t kDefaultReceiveTimeout = kWaitForever;
-  static constexpr std::int32_t kDefaultBufferSize = 8192;
 
   TUdpBase() = default;
   // Closes the socket, then counts the component out of the shared stack.
@@ -44,9 +43,6 @@ class TUdpBase : public TNetComponent {
   // Used by ReceiveDatagram when it is passed -1; -2 waits without limit.
   void SetReceiveTimeout(std::int32_t timeout_ms) { receive_timeout_ = timeout_ms; }
   std::int32_t ReceiveTimeout() const { return receive_timeout_; }
-  // Kept for callers that set it; neither send nor receive reads it.
-  void SetBufferSize(std::int32_t size) { buffer_size_ = size; }
-  std::int32_t BufferSize() const { return buffer_size_; }
 
   // The socket's receive queue (SO_RCVBUF), asked for on every socket opened and at once on an
   // open one; 0 leaves the system's default. Answers that arrive while the program is not
@@ -103,7 +99,6 @@ class TUdpBase : public TNetComponent {
   std::string host_;
   std::int32_t port_ = 0;
   std::int32_t receive_timeout_ = kDefaultReceiveTimeout;
-  std::int32_t buffer_size_ = kDefaultBufferSize;
   std::int32_t receive_buffer_size_ = 0;
   std::int32_t granted_receive_buffer_size_ = 0;
   std::string outgoing_interface_;

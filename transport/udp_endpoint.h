@@ -1,5 +1,7 @@
 #pragma once
 
+// The UDP endpoint the camera exchanges send and receive through.
+
 #include <cstdint>
 #include <string>
 

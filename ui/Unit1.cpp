@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "hostinfo/host_network.h"
 #include "protocol/camera_listing.h"
 #include "protocol/codecs.h"
 #include "protocol/datagrams.h"
@@ -342,7 +341,7 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
 }
 
 void TForm1::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/) {
-  ReleaseNetworkParams();
+  if (startup_.on_close) startup_.on_close(*this);
 }
 
 void TForm1::cmdExitClick(TObject* /*Sender*/) {

@@ -31,10 +31,11 @@ class TForm1 : public TForm {
  public:
   // What FormCreate does beyond the window's own initial state, supplied by the application:
   // before it, reading the configuration; after it, finding the network adapters and filling the
-  // PC network group. Either may be empty.
+  // PC network group; and what FormClose gives back. Any may be empty.
   struct Startup {
     std::function<void(TForm1& form)> before_initial_state;
     std::function<void(TForm1& form)> after_initial_state;
+    std::function<void(TForm1& form)> on_close;
   };
 
   // Builds every control of the layout. Make it with CreateForm<TForm1>() so that OnCreate runs
@@ -44,8 +45,8 @@ class TForm1 : public TForm {
   // OnCreate: the configuration, the sixteen edit limits and the initial state (camera pages
   // hidden, Save disabled, the main page active, the camera group's caption), then the host.
   void FormCreate(TObject* Sender);
-  // OnClose: gives back the network parameters block; the close action stays as the framework
-  // set it, so closing this window ends the program.
+  // OnClose: gives back the network parameters block (through Startup::on_close); the close
+  // action stays as the framework set it, so closing this window ends the program.
   void FormClose(TObject* Sender, TCloseAction& Action);
   // Exit: closes the window the same way as the title bar's close button.
   void cmdExitClick(TObject* Sender);

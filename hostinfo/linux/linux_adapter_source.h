@@ -1,5 +1,8 @@
 #pragma once
 
+// The adapter source on Linux: getifaddrs, sysfs, /proc/net/route and the resolver configuration
+// stand in for the Windows IP Helper.
+
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The adapter source on Windows: the IP Helper's GetAdaptersInfo and GetNetworkParams.
+
 #include <winsock2.h>
 // winsock2.h before iphlpapi.h, which would otherwise bring the old winsock.h through windows.h.
 #include <iphlpapi.h>

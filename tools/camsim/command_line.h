@@ -1,5 +1,7 @@
 #pragma once
 
+// The camera simulator's command line and main loop.
+
 #include <iosfwd>
 
 namespace tessaly::camsim {

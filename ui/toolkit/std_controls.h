@@ -131,7 +131,6 @@ class TSkinRadioGroup : public TSkinGroupBox {
   TSkinStyle SkinStyle() const { return skin_style_; }
   // Space between the caption line and the first item.
   void SetTopMargin(int top_margin);
-  int TopMargin() const { return top_margin_; }
 
   // Fired when the user clicks an item, also the one already checked, after it has become the
   // checked one.

@@ -190,9 +190,6 @@ TEST_F(SearchTest, KeepsSlotsAboveTheCountAsAnEarlierSearchLeftThem) {
   EXPECT_EQ(Description(1), "new 1");
   EXPECT_EQ(Description(5), "from before");
   EXPECT_EQ(table_->Listed().size(), 2u);
-  EXPECT_EQ(table_->At(1), &table_->records[1]);
-  EXPECT_EQ(table_->At(2), nullptr);
-  EXPECT_EQ(table_->At(-1), nullptr);
 }
 
 TEST_F(SearchTest, StoresTheFirst64AnswersAndListensOnAfterTheTableIsFull) {

@@ -1,5 +1,7 @@
 #pragma once
 
+// Respond datagrams for the exchange tests, built by hand.
+
 #include <algorithm>
 #include <cstddef>
 #include <string_view>

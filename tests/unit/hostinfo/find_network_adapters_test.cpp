@@ -275,7 +275,7 @@ TEST_F(FindNetworkAdaptersTest, TheProcessWideTableIsOneObject) {
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(Names(TheHostNetwork()), std::vector<std::string>{"eth0"});
   ASSERT_NE(TheHostNetwork().network_params(), nullptr);
-  ReleaseNetworkParams();
+  TheHostNetwork().ReleaseNetworkParams();
   EXPECT_EQ(TheHostNetwork().network_params(), nullptr);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The program's icon on the Qt backend.
+
 #include <QIcon>
 
 namespace tessaly::qt {
