@@ -3,7 +3,7 @@
 #include <ostream>
 #include <span>
 
-#include "protocol/codecs.h"
+#include "base/addresses.h"
 
 namespace tessaly {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/debug_trace.h"
-#include "protocol/codecs.h"
+#include "base/addresses.h"
 
 namespace tessaly {
 namespace {

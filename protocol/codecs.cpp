@@ -30,21 +30,6 @@ std::string ReadFixedText(std::span<const std::uint8_t> field) {
   return std::string(field.begin(), end);
 }
 
-std::string FormatIpAddress(std::span<const std::uint8_t, 4> bytes) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%u.%u.%u.%u", unsigned{bytes[0]}, unsigned{bytes[1]},
-                unsigned{bytes[2]}, unsigned{bytes[3]});
-  return text;
-}
-
-std::string FormatMacAddress(std::span<const std::uint8_t, 6> bytes) {
-  char text[18];
-  std::snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", unsigned{bytes[0]},
-                unsigned{bytes[1]}, unsigned{bytes[2]}, unsigned{bytes[3]}, unsigned{bytes[4]},
-                unsigned{bytes[5]});
-  return text;
-}
-
 namespace {
 
 // White space as formatted scanning sees it in the C locale.

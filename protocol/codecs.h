@@ -1,7 +1,8 @@
 #pragma once
 
-// The small codecs every part of the camera protocol shares: counted texts, fixed texts, IPv4 and
-// MAC addresses, and the two packed flag bytes.
+// The small codecs every part of the camera protocol shares: counted texts, fixed texts, the
+// camera pages' reading of an address, and the two packed flag bytes. Address formatting is in
+// base/addresses.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/addresses.h"
 #include "protocol/datagrams.h"
 
 namespace tessaly {
@@ -26,18 +28,6 @@ std::uint8_t WriteCountedText(std::span<std::uint8_t> slot, std::size_t max_leng
 
 // Characters of a fixed-width field up to its first zero byte, or all of them.
 std::string ReadFixedText(std::span<const std::uint8_t> field);
-
-// "%u.%u.%u.%u".
-std::string FormatIpAddress(std::span<const std::uint8_t, 4> bytes);
-inline std::string FormatIpAddress(const Ipv4Address& bytes) {
-  return FormatIpAddress(std::span<const std::uint8_t, 4>(bytes));
-}
-
-// "%02X-%02X-%02X-%02X-%02X-%02X".
-std::string FormatMacAddress(std::span<const std::uint8_t, 6> bytes);
-inline std::string FormatMacAddress(const MacAddress& bytes) {
-  return FormatMacAddress(std::span<const std::uint8_t, 6>(bytes));
-}
 
 // Only the first 259 characters of an address text are read, like the fixed copy the address
 // edits have always been parsed from; the rest is ignored.

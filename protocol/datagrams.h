@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/addresses.h"
+
 namespace tessaly {
 
-using MacAddress = std::array<std::uint8_t, 6>;
-using Ipv4Address = std::array<std::uint8_t, 4>;
 
 inline constexpr std::string_view kSearchMagic = "VORTAK INFO SEARCH";
 inline constexpr std::string_view kRespondMagic = "VORTAK INFO RESPOND";

@@ -69,7 +69,7 @@ std::string_view CutAtDot(std::string_view& rest) {
   return piece;
 }
 
-void PutBigEndian(AddressBytes& bytes, std::size_t first, std::size_t count, std::uint64_t value) {
+void PutBigEndian(Ipv4Address& bytes, std::size_t first, std::size_t count, std::uint64_t value) {
   for (std::size_t i = 0; i < count; ++i) {
     bytes[first + count - 1 - i] = static_cast<std::uint8_t>(value >> (8 * i));
   }
@@ -77,7 +77,7 @@ void PutBigEndian(AddressBytes& bytes, std::size_t first, std::size_t count, std
 
 }  // namespace
 
-std::optional<AddressBytes> ParseAddressText(std::string_view text) {
+std::optional<Ipv4Address> ParseAddressText(std::string_view text) {
   std::string_view rest = text;
   std::array<std::string_view, 4> pieces;
   pieces[0] = CutAtDot(rest);
@@ -96,7 +96,7 @@ std::optional<AddressBytes> ParseAddressText(std::string_view text) {
     if (!pieces[i].empty()) return std::nullopt;
   }
 
-  AddressBytes bytes{};
+  Ipv4Address bytes{};
   switch (used) {
     case 1: {
       const auto all = ReadNumber<std::int64_t>(pieces[0], 0, 0xFFFFFFFFll);
@@ -136,15 +136,10 @@ bool IsNumericAddress(std::string_view text) {
   return ParseAddressText(text).has_value();
 }
 
-AddressBytes AddressTextToBytes(const std::string& text) {
+Ipv4Address AddressTextToBytes(const std::string& text) {
   const auto bytes = ParseAddressText(text);
   if (!bytes) throw EInvalidIPAddress(text);
   return *bytes;
-}
-
-std::string AddressBytesToText(const AddressBytes& bytes) {
-  return std::to_string(bytes[0]) + '.' + std::to_string(bytes[1]) + '.' +
-         std::to_string(bytes[2]) + '.' + std::to_string(bytes[3]);
 }
 
 }  // namespace tessaly

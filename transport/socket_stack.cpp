@@ -37,11 +37,11 @@ void TSocketStack::ThrowSocketError(std::int32_t code) {
 std::string TSocketStack::ResolveToAddressText(const std::string& host) {
   if (EqualsIgnoringCase(host, "LOCALHOST")) return "127.0.0.1";
   if (IsNumericAddress(host)) return host;
-  AddressBytes address{};
+  Ipv4Address address{};
   if (LookupHostAddress(host, address) != 0) {
     CheckSocketResult(-1);
   }
-  return AddressBytesToText(address);
+  return FormatIpAddress(address);
 }
 
 }  // namespace tessaly

@@ -46,7 +46,7 @@ class TSocketStack {
 
   virtual std::int32_t CloseSocket(TSocketDescriptor socket) = 0;
   // Fills address with the first IPv4 address of host. Returns 0, or -1 on failure.
-  virtual std::int32_t LookupHostAddress(const std::string& host, AddressBytes& address) = 0;
+  virtual std::int32_t LookupHostAddress(const std::string& host, Ipv4Address& address) = 0;
   // Stores at most capacity bytes of one datagram. A datagram longer than capacity fails with
   // 10040 after filling the buffer; the rest of it is lost.
   virtual std::int32_t ReceiveFrom(TSocketDescriptor socket, void* buffer, std::int32_t capacity,

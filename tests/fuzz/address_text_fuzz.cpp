@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(IsNumericAddress(text) == parsed.has_value(), fuzz::Escaped(text));
 
   try {
-    const AddressBytes bytes = AddressTextToBytes(text);
+    const Ipv4Address bytes = AddressTextToBytes(text);
     FUZZ_CHECK(parsed && bytes == *parsed, fuzz::Escaped(text));
   } catch (const EInvalidIPAddress& error) {
     FUZZ_CHECK(!parsed, fuzz::Escaped(text));
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(points <= 3, fuzz::Escaped(text));
 
   // The printed form is plain dotted decimal and reads back as the same four bytes.
-  const std::string printed = AddressBytesToText(*parsed);
+  const std::string printed = FormatIpAddress(*parsed);
   const auto again = ParseAddressText(printed);
   FUZZ_CHECK(again && *again == *parsed, printed);
   std::string expected;

@@ -33,7 +33,7 @@ class FakeSocketStack : public TSocketStack {
   // Moved to the end of incoming by the next send that succeeds: answers to it, which the
   // exchanges' drop of stale datagrams before sending cannot take.
   std::deque<std::vector<std::uint8_t>> answers;
-  std::map<std::string, AddressBytes> hosts;
+  std::map<std::string, Ipv4Address> hosts;
   std::int32_t lookup_error = 11001;
   std::map<std::string, std::uint32_t> interfaces;
 
@@ -44,7 +44,7 @@ class FakeSocketStack : public TSocketStack {
     return 0;
   }
 
-  std::int32_t LookupHostAddress(const std::string& host, AddressBytes& address) override {
+  std::int32_t LookupHostAddress(const std::string& host, Ipv4Address& address) override {
     calls.push_back("lookup " + host);
     const auto found = hosts.find(host);
     if (found == hosts.end()) return Fail(lookup_error);

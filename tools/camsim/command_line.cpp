@@ -26,11 +26,11 @@ constexpr const char* kFooter =
     "Once both ports are open it prints: camsim ready search=PORT settings=PORT";
 
 std::string CheckMac(const std::string& text) {
-  return ParseMacText(text) ? "" : "expected a MAC address like 02-54-53-00-00-01";
+  return ParseMacAddress(text) ? "" : "expected a MAC address like 02-54-53-00-00-01";
 }
 
 std::string CheckAddress(const std::string& text) {
-  return ParseDottedAddress(text) ? "" : "expected a dotted IPv4 address like 127.0.0.1";
+  return ParseIpv4Address(text) ? "" : "expected a dotted IPv4 address like 127.0.0.1";
 }
 
 }  // namespace
@@ -117,7 +117,7 @@ int RunCamsim(int argc, const char* const* argv, std::ostream& out, std::ostream
     // --help ends here with 0; every refusal gets one status, whatever CLI11 numbers it.
     return app.exit(error, out, err) == 0 ? 0 : 2;
   }
-  if (!ack_mac_text.empty()) faults.ack_mac = ParseMacText(ack_mac_text);
+  if (!ack_mac_text.empty()) faults.ack_mac = ParseMacAddress(ack_mac_text);
   if (*respond_size_option) faults.respond_size = respond_size;
   if (!*seed_option) seed = std::random_device{}();
 
@@ -134,7 +134,7 @@ int RunCamsim(int argc, const char* const* argv, std::ostream& out, std::ostream
     Simulator simulator(std::move(cameras), faults, seed, log);
 
     ServerOptions options;
-    options.bind_address = *ParseDottedAddress(bind_text);
+    options.bind_address = *ParseIpv4Address(bind_text);
     options.interface_name = interface_name;
     options.search_port = search_port;
     options.settings_port = settings_port;

@@ -141,7 +141,7 @@ void ReadField(SimulatedCamera& camera, const FieldSpec& field, const Json& valu
       break;
     case FieldKind::kIpv4: {
       const auto address = value.is_string()
-                               ? ParseDottedAddress(value.get_ref<const std::string&>())
+                               ? ParseIpv4Address(value.get_ref<const std::string&>())
                                : std::nullopt;
       if (!address) Fail(where, "expected a dotted IPv4 address, got " + Shown(value));
       std::copy(address->begin(), address->end(), bytes.begin());
@@ -161,7 +161,7 @@ SimulatedCamera ReadCamera(const Json& object, const std::string& where) {
   const auto mac_item = object.find("mac_address");
   if (mac_item == object.end()) Fail(where + ".mac_address", "missing");
   const auto mac =
-      mac_item->is_string() ? ParseMacText(mac_item->get_ref<const std::string&>()) : std::nullopt;
+      mac_item->is_string() ? ParseMacAddress(mac_item->get_ref<const std::string&>()) : std::nullopt;
   if (!mac) {
     Fail(where + ".mac_address",
          "expected six hexadecimal pairs like 02-54-53-00-00-01, got " + Shown(*mac_item));
@@ -227,51 +227,7 @@ Json WriteCamera(const SimulatedCamera& camera) {
   return object;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
-
-std::optional<MacAddress> ParseMacText(std::string_view text) {
-  if (text.size() != 17) return std::nullopt;
-  const char separator = text[2];
-  if (separator != '-' && separator != ':') return std::nullopt;
-  MacAddress mac{};
-  for (std::size_t i = 0; i < mac.size(); ++i) {
-    const std::size_t at = i * 3;
-    if (i > 0 && text[at - 1] != separator) return std::nullopt;
-    const int high = HexDigit(text[at]);
-    const int low = HexDigit(text[at + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
-    mac[i] = static_cast<std::uint8_t>(high * 16 + low);
-  }
-  return mac;
-}
-
-std::optional<Ipv4Address> ParseDottedAddress(std::string_view text) {
-  Ipv4Address address{};
-  std::size_t pos = 0;
-  for (std::size_t i = 0; i < address.size(); ++i) {
-    if (i > 0) {
-      if (pos >= text.size() || text[pos] != '.') return std::nullopt;
-      ++pos;
-    }
-    const std::size_t start = pos;
-    unsigned value = 0;
-    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && pos - start < 3) {
-      value = value * 10 + static_cast<unsigned>(text[pos] - '0');
-      ++pos;
-    }
-    if (pos == start || value > 255) return std::nullopt;
-    address[i] = static_cast<std::uint8_t>(value);
-  }
-  if (pos != text.size()) return std::nullopt;
-  return address;
-}
 
 std::vector<SimulatedCamera> CamerasFromJson(std::string_view text) {
   Json document;

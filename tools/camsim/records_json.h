@@ -35,9 +35,4 @@ std::vector<SimulatedCamera> LoadCamerasFile(const std::string& path);
 // the new one, never a part.
 void SaveCamerasFile(const std::string& path, const std::vector<SimulatedCamera>& cameras);
 
-// "02-54-53-00-00-01" or "02:54:53:00:00:01", either letter case.
-std::optional<MacAddress> ParseMacText(std::string_view text);
-// Exactly four decimal numbers 0 to 255 joined by points, nothing else.
-std::optional<Ipv4Address> ParseDottedAddress(std::string_view text);
-
 }  // namespace tessaly::camsim

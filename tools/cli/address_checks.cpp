@@ -35,50 +35,6 @@ Ipv4Address AddressFromNumber(std::uint32_t number) {
           static_cast<std::uint8_t>(number >> 8), static_cast<std::uint8_t>(number)};
 }
 
-std::optional<Ipv4Address> ParseStrictAddress(std::string_view text) {
-  Ipv4Address address{};
-  std::size_t at = 0;
-  for (std::size_t part = 0; part < 4; ++part) {
-    if (part > 0) {
-      if (at >= text.size() || text[at] != '.') return std::nullopt;
-      ++at;
-    }
-    const std::size_t start = at;
-    unsigned value = 0;
-    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0 &&
-           at - start < 3) {
-      value = value * 10 + static_cast<unsigned>(text[at] - '0');
-      ++at;
-    }
-    if (at == start || value > 255) return std::nullopt;
-    address[part] = static_cast<std::uint8_t>(value);
-  }
-  if (at != text.size()) return std::nullopt;
-  return address;
-}
-
-std::optional<MacAddress> ParseMac(std::string_view text) {
-  if (text.size() != 17) return std::nullopt;
-  const char separator = text[2];
-  if (separator != '-' && separator != ':') return std::nullopt;
-  MacAddress mac{};
-  for (std::size_t i = 0; i < 6; ++i) {
-    if (i > 0 && text[i * 3 - 1] != separator) return std::nullopt;
-    int value = 0;
-    for (std::size_t j = 0; j < 2; ++j) {
-      const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i * 3 + j])));
-      if (c >= '0' && c <= '9')
-        value = value * 16 + (c - '0');
-      else if (c >= 'a' && c <= 'f')
-        value = value * 16 + (c - 'a' + 10);
-      else
-        return std::nullopt;
-    }
-    mac[i] = static_cast<std::uint8_t>(value);
-  }
-  return mac;
-}
-
 bool IsContiguousMask(const Ipv4Address& mask) {
   const std::uint32_t bits = AddressNumber(mask);
   // Ones from the top: the inverted mask plus one is a power of two (or wraps to zero).

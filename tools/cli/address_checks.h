@@ -18,13 +18,6 @@ namespace tessaly::cli {
 std::uint32_t AddressNumber(const Ipv4Address& address);
 Ipv4Address AddressFromNumber(std::uint32_t number);
 
-// Exactly four decimal numbers 0 to 255 joined by points, nothing else: what the command line
-// accepts where it does arithmetic on an address (assign --from).
-std::optional<Ipv4Address> ParseStrictAddress(std::string_view text);
-
-// "02-54-53-00-00-01" or "02:54:53:00:00:01", either letter case.
-std::optional<MacAddress> ParseMac(std::string_view text);
-
 // Ones from the top, then zeros only; 0.0.0.0 is no subnet mask.
 bool IsContiguousMask(const Ipv4Address& mask);
 

@@ -243,7 +243,7 @@ class Command {
       }
       return cameras_[number - 1];
     }
-    const auto mac = ParseMac(name);
+    const auto mac = ParseMacAddress(name);
     if (!mac) {
       throw Stop{kExitUsage, "\"" + name + "\" is not a MAC address like 02-54-53-00-00-01" +
                                  std::string(allow_number ? " nor a camera number" : "")};
@@ -274,7 +274,7 @@ class Command {
       }
     }
     for (const AdapterRecord& adapter : session_->network().adapters()) {
-      if (const auto address = ParseStrictAddress(adapter.ip_address)) {
+      if (const auto address = ParseIpv4Address(adapter.ip_address)) {
         holders.push_back({"this PC (" + adapter.interface_name + ")", *address});
       }
     }
@@ -441,7 +441,7 @@ int ReportWrite(CliContext& context, const SettingsWriteOutcome& outcome) {
 }
 
 int RunSet(CliContext& context, const SearchOptions& options, const SetRequest& request) {
-  if (!ParseMac(request.mac)) {
+  if (!ParseMacAddress(request.mac)) {
     throw Stop{kExitUsage, "\"" + request.mac + "\" is not a MAC address like 02-54-53-00-00-01"};
   }
   // Every value is checked before anything goes on the network.
@@ -516,10 +516,10 @@ struct AssignRequest {
 };
 
 int RunAssign(CliContext& context, const SearchOptions& options, const AssignRequest& request) {
-  const auto first = ParseStrictAddress(request.from);
+  const auto first = ParseIpv4Address(request.from);
   if (!first) throw Stop{kExitUsage, "--from: \"" + request.from + "\" is not an address A.B.C.D"};
   for (const auto* text : {&request.mask, &request.gateway, &request.dns}) {
-    if (!text->empty() && !ParseStrictAddress(*text)) {
+    if (!text->empty() && !ParseIpv4Address(*text)) {
       throw Stop{kExitUsage, "\"" + *text + "\" is not an address A.B.C.D"};
     }
   }
@@ -527,7 +527,7 @@ int RunAssign(CliContext& context, const SearchOptions& options, const AssignReq
     throw Stop{kExitUsage, "name the cameras by MAC address, or give --all"};
   }
   for (const std::string& mac : request.macs) {
-    if (!ParseMac(mac)) throw Stop{kExitUsage, "\"" + mac + "\" is not a MAC address"};
+    if (!ParseMacAddress(mac)) throw Stop{kExitUsage, "\"" + mac + "\" is not a MAC address"};
   }
 
   Command command(context, options);
@@ -547,7 +547,7 @@ int RunAssign(CliContext& context, const SearchOptions& options, const AssignReq
 
   const std::string mask_text =
       request.mask.empty() ? command.session().network().adapters().front().ip_mask : request.mask;
-  const auto mask = ParseStrictAddress(mask_text);
+  const auto mask = ParseIpv4Address(mask_text);
   if (!mask || !IsContiguousMask(*mask)) {
     throw Stop{kExitUsage, "\"" + mask_text + "\" is not a subnet mask (give --mask)"};
   }
@@ -576,7 +576,7 @@ int RunAssign(CliContext& context, const SearchOptions& options, const AssignReq
     if (!request.gateway.empty()) step.page.gateway = request.gateway;
     if (!request.dns.empty()) step.page.dns_server = request.dns;
     step.warnings = CheckFixedAddress(
-        (*plan)[i], *mask, ParseStrictAddress(step.page.gateway).value_or(Ipv4Address{}), {});
+        (*plan)[i], *mask, ParseIpv4Address(step.page.gateway).value_or(Ipv4Address{}), {});
     any_warning = any_warning || !step.warnings.empty();
     context.out << FormatMacAddress(camera.mac_address()) << "  "
                 << FormatIpAddress(camera.Address(record::kUsedIpAddress)) << " -> "

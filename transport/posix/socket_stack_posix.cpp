@@ -41,7 +41,7 @@ sockaddr_in MakeSocketAddress(const std::string& address_text, std::int32_t port
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<std::uint16_t>(port));
-  const AddressBytes bytes = AddressTextToBytes(address_text);
+  const Ipv4Address bytes = AddressTextToBytes(address_text);
   std::memcpy(&address.sin_addr, bytes.data(), bytes.size());
   return address;
 }
@@ -142,7 +142,7 @@ std::int32_t TSocketStackPosix::CloseSocket(TSocketDescriptor socket) {
   return result;
 }
 
-std::int32_t TSocketStackPosix::LookupHostAddress(const std::string& host, AddressBytes& address) {
+std::int32_t TSocketStackPosix::LookupHostAddress(const std::string& host, Ipv4Address& address) {
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_DGRAM;
@@ -185,9 +185,9 @@ std::int32_t TSocketStackPosix::ReceiveFrom(TSocketDescriptor socket, void* buff
     RecordSystemError();
     return -1;
   }
-  AddressBytes bytes{};
+  Ipv4Address bytes{};
   std::memcpy(bytes.data(), &source.sin_addr, bytes.size());
-  sender_address = AddressBytesToText(bytes);
+  sender_address = FormatIpAddress(bytes);
   sender_port = ntohs(source.sin_port);
   // The buffer holds the first capacity bytes; the rest of the datagram is gone.
   if (result > capacity) return Fail(kWsaEMsgSize);

@@ -16,7 +16,7 @@ class TSocketStackPosix final : public TSocketStack {
   explicit TSocketStackPosix(TSocketLibrary& library);
 
   std::int32_t CloseSocket(TSocketDescriptor socket) override;
-  std::int32_t LookupHostAddress(const std::string& host, AddressBytes& address) override;
+  std::int32_t LookupHostAddress(const std::string& host, Ipv4Address& address) override;
   std::int32_t ReceiveFrom(TSocketDescriptor socket, void* buffer, std::int32_t capacity,
                            std::int32_t flags, std::string& sender_address,
                            std::int32_t& sender_port) override;

@@ -54,13 +54,13 @@ const IP_ADAPTER_INFO* FindAdapter(const std::vector<unsigned char>& block,
 
 }  // namespace
 
-std::optional<AddressBytes> InterfaceAddress(std::uint32_t interface_index) {
+std::optional<Ipv4Address> InterfaceAddress(std::uint32_t interface_index) {
   const auto block = AdaptersInfoBlock();
   const IP_ADAPTER_INFO* adapter = FindAdapter(
       block, [interface_index](const IP_ADAPTER_INFO& a) { return a.Index == interface_index; });
   if (adapter == nullptr) return std::nullopt;
   const auto address = ParseAddressText(adapter->IpAddressList.IpAddress.String);
-  if (!address || *address == AddressBytes{}) return std::nullopt;
+  if (!address || *address == Ipv4Address{}) return std::nullopt;
   return address;
 }
 
@@ -91,7 +91,7 @@ std::int32_t TSocketStackWindows::CloseSocket(TSocketDescriptor socket) {
 }
 
 std::int32_t TSocketStackWindows::LookupHostAddress(const std::string& host,
-                                                    AddressBytes& address) {
+                                                    Ipv4Address& address) {
   const hostent* found = library_.Call<SocketEntry::kGetHostByName>(host.c_str());
   if (found == nullptr) return -1;  // the reason is in WSAGetLastError
   if (found->h_addrtype != AF_INET || found->h_length != 4 || found->h_addr_list[0] == nullptr) {
@@ -111,9 +111,9 @@ std::int32_t TSocketStackWindows::ReceiveFrom(TSocketDescriptor socket, void* bu
   const int result = library_.Call<SocketEntry::kRecvFrom>(
       ToSocket(socket), static_cast<char*>(buffer), capacity, flags,
       reinterpret_cast<sockaddr*>(&source), &source_length);
-  AddressBytes bytes{};
+  Ipv4Address bytes{};
   std::memcpy(bytes.data(), &source.sin_addr, bytes.size());
-  sender_address = AddressBytesToText(bytes);
+  sender_address = FormatIpAddress(bytes);
   sender_port = library_.Call<SocketEntry::kNtohs>(source.sin_port);
   return result;
 }
@@ -185,7 +185,7 @@ std::int32_t TSocketStackWindows::SendTo(TSocketDescriptor socket, const void* b
   sockaddr_in destination{};
   destination.sin_family = AF_INET;
   destination.sin_port = library_.Call<SocketEntry::kHtons>(static_cast<u_short>(port & 0xFFFF));
-  const AddressBytes bytes = AddressTextToBytes(address_text);
+  const Ipv4Address bytes = AddressTextToBytes(address_text);
   std::memcpy(&destination.sin_addr, bytes.data(), bytes.size());
   return library_.Call<SocketEntry::kSendTo>(
       ToSocket(socket), static_cast<const char*>(buffer), length, flags,

@@ -18,7 +18,7 @@ class TSocketStackWindows final : public TSocketStack {
   explicit TSocketStackWindows(TSocketLibrary& library);
 
   std::int32_t CloseSocket(TSocketDescriptor socket) override;
-  std::int32_t LookupHostAddress(const std::string& host, AddressBytes& address) override;
+  std::int32_t LookupHostAddress(const std::string& host, Ipv4Address& address) override;
   std::int32_t ReceiveFrom(TSocketDescriptor socket, void* buffer, std::int32_t capacity,
                            std::int32_t flags, std::string& sender_address,
                            std::int32_t& sender_port) override;
@@ -48,7 +48,7 @@ class TSocketStackWindows final : public TSocketStack {
 
 // The first IPv4 address of the adapter with this index as IP Helper lists it; nothing when
 // there is no such adapter or it has no address.
-std::optional<AddressBytes> InterfaceAddress(std::uint32_t interface_index);
+std::optional<Ipv4Address> InterfaceAddress(std::uint32_t interface_index);
 
 // The index of the adapter whose AdapterName is name, else of the first whose Description is;
 // 0 when there is none.

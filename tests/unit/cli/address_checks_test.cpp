@@ -9,24 +9,7 @@ namespace tessaly::cli {
 namespace {
 
 Ipv4Address A(const char* text) {
-  return ParseStrictAddress(text).value();
-}
-
-TEST(StrictAddress, AcceptsOnlyFourNumbersUpTo255) {
-  EXPECT_EQ(ParseStrictAddress("10.0.0.255"), (Ipv4Address{10, 0, 0, 255}));
-  for (const char* bad : {"10.0.0", "10.0.0.256", "10.0.0.1x", " 10.0.0.1", "10..0.1", "1.2.3.4.5",
-                          "1.2.3.0001", ""}) {
-    EXPECT_FALSE(ParseStrictAddress(bad)) << bad;
-  }
-}
-
-TEST(Mac, ReadsBothSeparatorsAndEitherCase) {
-  const MacAddress mac{0x02, 0x54, 0x53, 0x00, 0xAB, 0x01};
-  EXPECT_EQ(ParseMac("02-54-53-00-ab-01"), mac);
-  EXPECT_EQ(ParseMac("02:54:53:00:AB:01"), mac);
-  for (const char* bad : {"02-54-53-00-AB", "02-54:53-00-AB-01", "02-54-53-00-AG-01", "1"}) {
-    EXPECT_FALSE(ParseMac(bad)) << bad;
-  }
+  return ParseIpv4Address(text).value();
 }
 
 TEST(FixedAddressChecks, NameEachProblem) {

@@ -12,7 +12,7 @@ namespace {
 
 struct ParseCase {
   std::string text;
-  std::optional<AddressBytes> bytes;  // nullopt: must not parse
+  std::optional<Ipv4Address> bytes;  // nullopt: must not parse
 };
 
 void PrintTo(const ParseCase& c, std::ostream* out) {
@@ -31,25 +31,25 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, ParseAddressTextTest,
     ::testing::Values(
         // Four pieces.
-        ParseCase{"255.255.255.255", AddressBytes{0xFF, 0xFF, 0xFF, 0xFF}},
-        ParseCase{"192.168.0.1", AddressBytes{0xC0, 0xA8, 0x00, 0x01}},
-        ParseCase{"0.0.0.0", AddressBytes{0, 0, 0, 0}},
-        ParseCase{"$0A.0.0.1", AddressBytes{0x0A, 0, 0, 1}},
-        ParseCase{"0x0a.0XFF.$ff.1", AddressBytes{0x0A, 0xFF, 0xFF, 1}},
-        ParseCase{" 10. 1.+2.-0", AddressBytes{10, 1, 2, 0}},
-        ParseCase{"010.001.000.1", AddressBytes{10, 1, 0, 1}},  // decimal, not octal
+        ParseCase{"255.255.255.255", Ipv4Address{0xFF, 0xFF, 0xFF, 0xFF}},
+        ParseCase{"192.168.0.1", Ipv4Address{0xC0, 0xA8, 0x00, 0x01}},
+        ParseCase{"0.0.0.0", Ipv4Address{0, 0, 0, 0}},
+        ParseCase{"$0A.0.0.1", Ipv4Address{0x0A, 0, 0, 1}},
+        ParseCase{"0x0a.0XFF.$ff.1", Ipv4Address{0x0A, 0xFF, 0xFF, 1}},
+        ParseCase{" 10. 1.+2.-0", Ipv4Address{10, 1, 2, 0}},
+        ParseCase{"010.001.000.1", Ipv4Address{10, 1, 0, 1}},  // decimal, not octal
         // Three pieces: the last fills two bytes.
-        ParseCase{"10.1.2", AddressBytes{0x0A, 0x01, 0x00, 0x02}},
-        ParseCase{"10.1.65535", AddressBytes{0x0A, 0x01, 0xFF, 0xFF}},
-        ParseCase{"1.2.3.", AddressBytes{1, 2, 0, 3}},
+        ParseCase{"10.1.2", Ipv4Address{0x0A, 0x01, 0x00, 0x02}},
+        ParseCase{"10.1.65535", Ipv4Address{0x0A, 0x01, 0xFF, 0xFF}},
+        ParseCase{"1.2.3.", Ipv4Address{1, 2, 0, 3}},
         // Two pieces: the last fills three bytes.
-        ParseCase{"10.1", AddressBytes{0x0A, 0x00, 0x00, 0x01}},
-        ParseCase{"127.16777215", AddressBytes{0x7F, 0xFF, 0xFF, 0xFF}},
+        ParseCase{"10.1", Ipv4Address{0x0A, 0x00, 0x00, 0x01}},
+        ParseCase{"127.16777215", Ipv4Address{0x7F, 0xFF, 0xFF, 0xFF}},
         // One number, read as 64 bits.
-        ParseCase{"167772161", AddressBytes{0x0A, 0x00, 0x00, 0x01}},
-        ParseCase{"4294967295", AddressBytes{0xFF, 0xFF, 0xFF, 0xFF}},
-        ParseCase{"$C0A80001", AddressBytes{0xC0, 0xA8, 0x00, 0x01}},
-        ParseCase{"0", AddressBytes{0, 0, 0, 0}},
+        ParseCase{"167772161", Ipv4Address{0x0A, 0x00, 0x00, 0x01}},
+        ParseCase{"4294967295", Ipv4Address{0xFF, 0xFF, 0xFF, 0xFF}},
+        ParseCase{"$C0A80001", Ipv4Address{0xC0, 0xA8, 0x00, 0x01}},
+        ParseCase{"0", Ipv4Address{0, 0, 0, 0}},
         // Refused.
         ParseCase{"", std::nullopt}, ParseCase{"4294967296", std::nullopt},
         ParseCase{"99999999999999999999", std::nullopt},  // beyond 64 bits
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"localhost", std::nullopt}));
 
 TEST(AddressTextToBytesTest, RefusesTextThatDoesNotParseWithItsMessage) {
-  EXPECT_EQ(AddressTextToBytes("10.1"), (AddressBytes{10, 0, 0, 1}));
+  EXPECT_EQ(AddressTextToBytes("10.1"), (Ipv4Address{10, 0, 0, 1}));
   try {
     AddressTextToBytes("1.2.3.256");
     FAIL() << "no exception";
@@ -83,10 +83,10 @@ TEST(AddressTextToBytesTest, RefusesTextThatDoesNotParseWithItsMessage) {
   }
 }
 
-TEST(AddressBytesToTextTest, WritesUnsignedDecimalWithoutLeadingZeros) {
-  EXPECT_EQ(AddressBytesToText({0xC0, 0xA8, 0x00, 0x01}), "192.168.0.1");
-  EXPECT_EQ(AddressBytesToText({0xFF, 0xFF, 0xFF, 0xFF}), "255.255.255.255");
-  EXPECT_EQ(AddressBytesToText({0, 0, 0, 0}), "0.0.0.0");
+TEST(FormatIpAddressTest, WritesUnsignedDecimalWithoutLeadingZeros) {
+  EXPECT_EQ(FormatIpAddress({0xC0, 0xA8, 0x00, 0x01}), "192.168.0.1");
+  EXPECT_EQ(FormatIpAddress({0xFF, 0xFF, 0xFF, 0xFF}), "255.255.255.255");
+  EXPECT_EQ(FormatIpAddress({0, 0, 0, 0}), "0.0.0.0");
 }
 
 }  // namespace
