@@ -7,6 +7,7 @@
 
 #include "tests/toolkit/conformance/conformance.h"
 #include "ui/toolkit/headless/headless.h"
+#include "ui/toolkit/headless/user_actions.h"
 #include "ui/toolkit/list_view.h"
 #include "ui/toolkit/page_control.h"
 #include "ui/toolkit/std_controls.h"

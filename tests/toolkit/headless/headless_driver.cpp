@@ -3,6 +3,7 @@
 #include "tests/toolkit/backend_driver.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/headless/headless.h"
+#include "ui/toolkit/headless/user_actions.h"
 
 namespace tessaly::testing_toolkit {
 
