@@ -66,7 +66,7 @@ std::optional<std::string> WriteFileAtomically(const std::filesystem::path& targ
                 create_mode);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return Failure("cannot create a temporary file in " + folder.string());
+  if (fd < 0) return Failure("cannot create a temporary file in its folder");
   Descriptor file(fd);
 
   std::optional<std::string> problem;

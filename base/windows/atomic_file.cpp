@@ -80,7 +80,7 @@ std::optional<std::string> WriteFileAtomically(const std::filesystem::path& targ
     }
   }
   if (handle == INVALID_HANDLE_VALUE) {
-    return Failure("cannot create a temporary file in " + PathForDisplay(folder));
+    return Failure("cannot create a temporary file in its folder");
   }
   FileHandle file(handle);
 
