@@ -151,7 +151,13 @@ int RunCamsim(int argc, const char* const* argv, std::ostream& out, std::ostream
     out << "camsim ready search=" << server.search_port() << " settings=" << server.settings_port()
         << std::endl;
     server.Run();
-    if (log) *log << "camsim stopped\n";
+    if (log) {
+      if (server.dropped_answers() > 0) {
+        *log << server.dropped_answers()
+             << " delayed answers were dropped: the queue of delayed answers was full\n";
+      }
+      *log << "camsim stopped\n";
+    }
     return 0;
   } catch (const Exception& error) {
     err << "tessaly-camsim: " << error.what() << '\n';
