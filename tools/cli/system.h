@@ -4,6 +4,7 @@
 // password typed without echo, the state of a link, the routing table and the input firewall.
 // One implementation per platform, in the backend folder the build chooses.
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,9 @@ class CliSystem {
   virtual std::optional<bool> HasDefaultRoute() = 0;
   virtual FirewallReading ReadFirewall() = 0;
 };
+
+// How long a firewall tool may take before it is stopped.
+inline constexpr std::chrono::milliseconds kFirewallToolTimeout{10'000};
 
 CliSystem& TheCliSystem();
 

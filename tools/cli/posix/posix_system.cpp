@@ -1,5 +1,6 @@
 // The command line's system services on Linux: termios for the password, getifaddrs flags for
-// the link, /proc/net/route, and nft or iptables-save for the input firewall.
+// the link, /proc/net/route, and /usr/sbin/nft or /usr/sbin/iptables-save for the input
+// firewall.
 
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -12,23 +13,16 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/system_tool.h"
 #include "tools/cli/system.h"
 
 namespace tessaly::cli {
 namespace {
 
-// Output of a command run through the shell; nothing when it could not run or failed.
-std::optional<std::string> CommandOutput(const char* command) {
-  FILE* pipe = popen(command, "r");
-  if (pipe == nullptr) return std::nullopt;
-  std::string output;
-  std::array<char, 4096> chunk{};
-  std::size_t got = 0;
-  while ((got = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) output.append(chunk.data(), got);
-  const int status = pclose(pipe);
-  if (status != 0) return std::nullopt;
-  return output;
-}
+// The firewall readers, by full path: never one found on the caller's PATH, since diagnose is
+// run as root to read the rules.
+constexpr const char* kNft = "/usr/sbin/nft";
+constexpr const char* kIptablesSave = "/usr/sbin/iptables-save";
 
 class PosixSystem final : public CliSystem {
  public:
@@ -88,13 +82,14 @@ class PosixSystem final : public CliSystem {
   }
 
   FirewallReading ReadFirewall() override {
-    if (auto output = CommandOutput("nft -j list ruleset 2>/dev/null")) {
-      return {"nft", *output, {}, {}};
-    }
-    if (auto output = CommandOutput("iptables-save 2>/dev/null")) {
-      return {"iptables-save", *output, {}, {}};
-    }
-    return {{}, {}, {}, "neither nft nor iptables-save could read the rules (they need root)"};
+    const ToolRun nft = RunSystemTool(kNft, {"-j", "list", "ruleset"}, kFirewallToolTimeout);
+    if (nft.Succeeded()) return {"nft", nft.output, {}, {}};
+    const ToolRun iptables = RunSystemTool(kIptablesSave, {}, kFirewallToolTimeout);
+    if (iptables.Succeeded()) return {"iptables-save", iptables.output, {}, {}};
+    std::ostringstream why;
+    why << "neither nft nor iptables-save could read the rules (they need root): " << kNft << ' '
+        << nft << ", " << kIptablesSave << ' ' << iptables;
+    return {{}, {}, {}, why.str()};
   }
 };
 

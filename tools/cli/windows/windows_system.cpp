@@ -1,6 +1,6 @@
 // The command line's system services on Windows: the console without ENABLE_ECHO_INPUT for the
-// password, GetIfEntry for the link, GetIpForwardTable for the default route, and netsh for the
-// firewall.
+// password, GetIfEntry for the link, GetIpForwardTable for the default route, and the system
+// folder's netsh for the firewall.
 
 // clang-format off
 #include <winsock2.h>
@@ -9,25 +9,34 @@
 #include <io.h>
 #include <stdio.h>
 
-#include <array>
+#include <filesystem>
+#include <sstream>
 #include <iostream>
 #include <vector>
 
+#include "platform/system_tool.h"
 #include "platform/windows/ip_helper.h"
 #include "tools/cli/system.h"
 
 namespace tessaly::cli {
 namespace {
 
-std::optional<std::string> CommandOutput(const char* command) {
-  FILE* pipe = _popen(command, "r");
-  if (pipe == nullptr) return std::nullopt;
-  std::string output;
-  std::array<char, 4096> chunk{};
-  std::size_t got = 0;
-  while ((got = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) output.append(chunk.data(), got);
-  if (_pclose(pipe) != 0) return std::nullopt;
-  return output;
+// netsh.exe from the system folder (%SystemRoot%\System32), never one in the current folder or
+// on PATH, started without cmd.exe.
+std::filesystem::path Netsh() {
+  wchar_t folder[MAX_PATH] = {};
+  const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return {};
+  return std::filesystem::path(std::wstring(folder, length)) / L"netsh.exe";
+}
+
+std::optional<std::string> NetshOutput(const std::vector<std::string>& arguments, std::string& why) {
+  const ToolRun run = RunSystemTool(Netsh(), arguments, kFirewallToolTimeout);
+  if (run.Succeeded()) return run.output;
+  std::ostringstream text;
+  text << "netsh " << run;
+  why = text.str();
+  return std::nullopt;
 }
 
 class WindowsSystem final : public CliSystem {
@@ -76,9 +85,11 @@ class WindowsSystem final : public CliSystem {
   }
 
   FirewallReading ReadFirewall() override {
-    auto state = CommandOutput("netsh advfirewall show currentprofile state");
-    if (!state) return {{}, {}, {}, "netsh could not read the firewall's state"};
-    auto rules = CommandOutput("netsh advfirewall firewall show rule name=all dir=in verbose");
+    std::string why;
+    auto state = NetshOutput({"advfirewall", "show", "currentprofile", "state"}, why);
+    if (!state) return {{}, {}, {}, "netsh could not read the firewall's state (" + why + ")"};
+    auto rules =
+        NetshOutput({"advfirewall", "firewall", "show", "rule", "name=all", "dir=in", "verbose"}, why);
     return {"netsh", *state, rules.value_or(""), {}};
   }
 };
