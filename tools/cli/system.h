@@ -21,9 +21,13 @@ class CliSystem {
 
   virtual bool StderrIsTerminal() = 0;
   virtual bool StdinIsTerminal() = 0;
-  // Shows prompt on the terminal and reads one line from it without echo. Nothing when there is
-  // no terminal or the input ended.
+  // Shows prompt on the terminal and reads one line from it without echo, bounded as
+  // ReadSecretLine (secret_input.h) is; the echo comes back however the read ends, SIGINT and
+  // SIGTERM included. Nothing when there is no terminal or the input ended.
   virtual std::optional<std::string> ReadSecret(const std::string& prompt) = 0;
+  // holding: a password is about to be in memory, so no core dump or debugger attached by another
+  // user may read it; false when it has been cleared.
+  virtual void GuardSecrets(bool /*holding*/) {}
   virtual LinkState LinkStateOf(const AdapterRecord& adapter) = 0;
   // Whether the routing table has a default route; nothing when it cannot be read.
   virtual std::optional<bool> HasDefaultRoute() = 0;

@@ -9,6 +9,7 @@
 #include <io.h>
 #include <stdio.h>
 
+#include <atomic>
 #include <filesystem>
 #include <sstream>
 #include <iostream>
@@ -16,6 +17,7 @@
 
 #include "platform/system_tool.h"
 #include "platform/windows/ip_helper.h"
+#include "tools/cli/secret_input.h"
 #include "tools/cli/system.h"
 
 namespace tessaly::cli {
@@ -39,6 +41,14 @@ std::optional<std::string> NetshOutput(const std::vector<std::string>& arguments
   return std::nullopt;
 }
 
+// The console's mode before the echo went off, for the Ctrl+C handler to put back.
+std::atomic<DWORD> saved_console_mode{0};
+
+BOOL WINAPI RestoreEchoOnBreak(DWORD /*event*/) {
+  SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), saved_console_mode.load());
+  return FALSE;  // and on to the default handler, which ends the program
+}
+
 class WindowsSystem final : public CliSystem {
  public:
   bool StderrIsTerminal() override { return _isatty(_fileno(stderr)) != 0; }
@@ -49,13 +59,13 @@ class WindowsSystem final : public CliSystem {
     DWORD saved = 0;
     if (!StdinIsTerminal() || !GetConsoleMode(input, &saved)) return std::nullopt;
     std::cerr << prompt << std::flush;
+    saved_console_mode.store(saved);
+    SetConsoleCtrlHandler(RestoreEchoOnBreak, TRUE);
     SetConsoleMode(input, saved & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
-    std::string line;
-    const bool read = static_cast<bool>(std::getline(std::cin, line));
+    std::optional<std::string> line = ReadSecretLine(std::cin);
     SetConsoleMode(input, saved);
+    SetConsoleCtrlHandler(RestoreEchoOnBreak, FALSE);
     std::cerr << '\n';
-    if (!read) return std::nullopt;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
   }
 

@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 // the one meant.
 TEST(CliFirewallTools, NetshComesFromTheSystemFolderNotTheCurrentOne) {
   const fs::path dir = fs::path(::testing::TempDir()) / "cli_netsh";
-  fs::remove_all(dir);
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
   fs::create_directories(dir);
   const fs::path tool_double = fs::path(*RunningModulePath()).parent_path().parent_path() /
                                "platform" / fs::path(TOOL_DOUBLE).filename();
@@ -31,7 +32,8 @@ TEST(CliFirewallTools, NetshComesFromTheSystemFolderNotTheCurrentOne) {
 
   EXPECT_FALSE(fs::exists(mark));
   EXPECT_TRUE(reading.tool == "netsh" || !reading.problem.empty());
-  fs::remove_all(dir);
+  // Wine may hold the folder a moment longer.
+  fs::remove_all(dir, ignored);
 }
 
 }  // namespace
