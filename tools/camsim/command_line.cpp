@@ -105,7 +105,8 @@ int RunCamsim(int argc, const char* const* argv, std::ostream& out, std::ostream
   app.add_option("--ack-trailing", faults.ack_trailing, "Append N random bytes to every ack")
       ->check(CLI::Range(std::size_t{0}, kMaxDatagramSize - kAckLength));
   app.add_flag("-v,--verbose", verbose,
-               "Log every datagram received and sent on standard error (passwords masked)");
+               "Log every datagram received and sent on standard error (passwords masked), and "
+               "answers dropped because the queue of delayed answers is full");
   auto* lifetime_option = app.add_option("--lifetime", lifetime_s, "Stop by itself after S seconds")
                               ->check(CLI::Range(0.001, 4'000'000.0));
   auto* seed_option =
