@@ -468,6 +468,9 @@ int RunSet(CliContext& context, const SearchOptions& options, const SetRequest& 
   if (!ParseMac(request.mac)) {
     throw Stop{kExitUsage, "\"" + request.mac + "\" is not a MAC address like 02-54-53-00-00-01"};
   }
+  // Made first so that it goes last, after every copy of a password has been cleared.
+  const SecretsGuard guard(context.system,
+                           !request.prompted.empty() || !request.from_stdin.empty());
   // Every value is checked before anything goes on the network.
   PageValues probe;
   for (const auto& [key, value] : request.settings) {
@@ -483,7 +486,6 @@ int RunSet(CliContext& context, const SearchOptions& options, const SetRequest& 
   if (request.settings.empty() && named.empty()) {
     throw Stop{kExitUsage, "nothing to change: give at least one setting (see set --help)"};
   }
-  const SecretsGuard guard(context.system, !named.empty());
   Secrets passwords;
   ReadPasswords(context, request, passwords);
   for (const auto& [key, value] : passwords.all()) {
