@@ -1,15 +1,14 @@
 #include "ui/Unit1.h"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <span>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "protocol/camera_listing.h"
 #include "protocol/codecs.h"
 #include "protocol/datagrams.h"
@@ -664,37 +663,12 @@ void TForm1::mnuCopyListClick(TObject* /*Sender*/) {
 
 namespace {
 
-bool EndsWithJson(const std::string& path) {
-  if (path.size() < 5) return false;
-  std::string end = path.substr(path.size() - 5);
+bool EndsWithJson(const std::filesystem::path& path) {
+  const std::u8string extension = path.extension().u8string();
+  if (extension.size() != 5) return false;
+  std::string end(extension.begin(), extension.end());
   for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   return end == ".json";
-}
-
-// Written beside the target first and then moved over it, so a failed write leaves whatever
-// file was there as it was.
-bool WriteWhole(const std::string& path, const std::string& contents) {
-  const std::filesystem::path target(path);
-  std::filesystem::path partial = target;
-  partial += ".part";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(partial, ignored);
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(partial, target, error);
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(partial, ignored);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -705,15 +679,18 @@ void TForm1::mnuExportListClick(TObject* /*Sender*/) {
                                   "cameras.csv",
                                   {{"CSV files", "*.csv"}, {"JSON files", "*.json"}},
                                   "csv"};
-  const std::optional<std::string> path = AskSaveFileName(request);
+  const std::optional<std::filesystem::path> path = AskSaveFileName(request);
   if (!path) return;
   const std::span<const CameraRecord> cameras(camera_table.records.data(),
                                               static_cast<std::size_t>(camera_table.count));
   const std::string contents =
       EndsWithJson(*path) ? CameraListJson(cameras) : CameraListCsv(cameras);
-  if (!WriteWhole(*path, contents)) {
-    ShowMessageBox(Handle(), "The list could not be written to " + *path + ".", std::nullopt,
-                   MessageBoxIcon::kError, MessageBoxButtons::kOk);
+  // Written whole or not at all: a failure leaves any file of that name as it was.
+  if (const auto problem = WriteFileAtomically(*path, contents)) {
+    ShowMessageBox(Handle(),
+                   "The list could not be written to " + PathForDisplay(*path) + ":\n" + *problem +
+                       ".",
+                   std::nullopt, MessageBoxIcon::kError, MessageBoxButtons::kOk);
   }
 }
 

@@ -197,6 +197,43 @@ TEST_F(WindowExtrasTest, ExportWritesCsvOrJsonByTheChosenNameAndReadsBack) {
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(WindowExtrasTest, ExportWritesTheFileChosenAndNothingElse) {
+  Find();
+  namespace fs = std::filesystem;
+  const fs::path dir = testing::TempDir() + "window_extras_export_names";
+  fs::remove_all(dir);
+  const fs::path documents = dir / fs::path(u8"\u0414\u043e\u043a\u0443\u043c\u0435\u043d\u0442\u044b");
+  fs::create_directories(documents);
+  const auto read = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  // What a user already has: a file whose name is all marks, a private list, and a link where
+  // a careless write would put its temporary file.
+  std::ofstream(dir / "??.csv") << "mine";
+  std::ofstream(dir / "private.csv") << "old list";
+  fs::permissions(dir / "private.csv", fs::perms::owner_read | fs::perms::owner_write);
+  std::ofstream(dir / "victim") << "precious";
+  fs::create_symlink(dir / "victim", dir / "private.csv.part");
+
+  const fs::path report = dir / fs::path(u8"\u62a5\u544a.csv");
+  desktop_.save_answers = {report, documents / "cameras.csv", dir / "private.csv"};
+  Choose(0, kExport);
+  Choose(0, kExport);
+  Choose(0, kExport);
+  EXPECT_TRUE(boxes_.shown.empty());
+  const std::string header = "#,MAC,IN USE,DESCRIPTION,FIRMWARE,NETWORK\r\n";
+  EXPECT_EQ(read(report).substr(0, header.size()), header);
+  EXPECT_EQ(read(documents / "cameras.csv").substr(0, header.size()), header);
+  EXPECT_EQ(read(dir / "private.csv").substr(0, header.size()), header);
+  EXPECT_EQ(fs::status(dir / "private.csv").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(read(dir / "??.csv"), "mine");
+  EXPECT_EQ(read(dir / "victim"), "precious");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 6);  // nothing left behind
+  fs::remove_all(dir);
+}
+
 TEST_F(WindowExtrasTest, NoBrowserIsSentToAnAddressThatIsNoCamerasOwn) {
   for (const Ipv4Address address : {Ipv4Address{0, 0, 0, 0}, Ipv4Address{127, 0, 0, 1},
                                     Ipv4Address{255, 255, 255, 255}, Ipv4Address{224, 0, 0, 1}}) {

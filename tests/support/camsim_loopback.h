@@ -75,6 +75,7 @@ class RunningSimulator {
   // Read only after StopAndJoin().
   const Simulator& simulator() const { return simulator_; }
   std::string log() const { return log_.str(); }
+  std::uint64_t dropped_answers() const { return server_->dropped_answers(); }
   std::string errors() const { return errors_.str(); }
 
  private:

@@ -107,7 +107,7 @@ class BackendDriver {
   virtual std::optional<std::vector<PopupMenuEntry>> LastPopupMenu() = 0;
   // The next platform save dialog is answered with the path typed in and OK, or Cancel for
   // nullopt; false when this backend's dialog cannot be answered from here.
-  virtual bool AnswerNextSaveDialog(std::optional<std::string> path) = 0;
+  virtual bool AnswerNextSaveDialog(std::optional<std::filesystem::path> path) = 0;
   virtual std::optional<ShownSaveDialog> LastSaveDialog() = 0;
   // Keeps the platform's browser service from reaching a browser: the URLs it is handed are
   // caught instead. False when this backend cannot do that (a test then must not call it).

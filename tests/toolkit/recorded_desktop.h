@@ -41,10 +41,10 @@ class RecordedDesktop : public ClipboardService,
   }
 
   // Answered from the queue; cancelled when it is empty.
-  std::optional<std::string> Ask(const SaveDialogRequest& request) override {
+  std::optional<std::filesystem::path> Ask(const SaveDialogRequest& request) override {
     dialogs.push_back(request);
     if (save_answers.empty()) return std::nullopt;
-    std::optional<std::string> answer = save_answers.front();
+    std::optional<std::filesystem::path> answer = save_answers.front();
     save_answers.pop_front();
     return answer;
   }
@@ -67,7 +67,7 @@ class RecordedDesktop : public ClipboardService,
   std::vector<std::string> urls;
   bool browser_answer = true;
   std::vector<SaveDialogRequest> dialogs;
-  std::deque<std::optional<std::string>> save_answers;
+  std::deque<std::optional<std::filesystem::path>> save_answers;
   std::vector<PopupMenuRequest> menus;
   std::deque<std::optional<int>> popup_answers;
 

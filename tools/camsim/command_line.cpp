@@ -105,7 +105,8 @@ int RunCamsim(int argc, const char* const* argv, std::ostream& out, std::ostream
   app.add_option("--ack-trailing", faults.ack_trailing, "Append N random bytes to every ack")
       ->check(CLI::Range(std::size_t{0}, kMaxDatagramSize - kAckLength));
   app.add_flag("-v,--verbose", verbose,
-               "Log every datagram received and sent on standard error (passwords masked)");
+               "Log every datagram received and sent on standard error (passwords masked), and "
+               "answers dropped because the queue of delayed answers is full");
   auto* lifetime_option = app.add_option("--lifetime", lifetime_s, "Stop by itself after S seconds")
                               ->check(CLI::Range(0.001, 4'000'000.0));
   auto* seed_option =
@@ -151,7 +152,13 @@ int RunCamsim(int argc, const char* const* argv, std::ostream& out, std::ostream
     out << "camsim ready search=" << server.search_port() << " settings=" << server.settings_port()
         << std::endl;
     server.Run();
-    if (log) *log << "camsim stopped\n";
+    if (log) {
+      if (server.dropped_answers() > 0) {
+        *log << server.dropped_answers()
+             << " delayed answers were dropped: the queue of delayed answers was full\n";
+      }
+      *log << "camsim stopped\n";
+    }
     return 0;
   } catch (const Exception& error) {
     err << "tessaly-camsim: " << error.what() << '\n';

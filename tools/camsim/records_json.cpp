@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "base/atomic_file.h"
 #include "protocol/codecs.h"
 
 namespace tessaly::camsim {
@@ -280,24 +281,9 @@ std::vector<SimulatedCamera> LoadCamerasFile(const std::string& path) {
 }
 
 void SaveCamerasFile(const std::string& path, const std::vector<SimulatedCamera>& cameras) {
-  const std::string text = CamerasToJson(cameras);
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      throw RecordsError(path + ": cannot write " + temporary);
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    throw RecordsError(path + ": cannot replace: " + error.message());
+  // The state holds the cameras' passwords: owner only, and written whole.
+  if (const auto problem = WriteFileAtomically(path, CamerasToJson(cameras), FileSecrecy::kSecret)) {
+    throw RecordsError(path + ": " + *problem);
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/exception.h"
 #include "protocol/datagrams.h"
+#include "tools/camsim/answer_queue.h"
 #include "tools/camsim/simulator.h"
 
 namespace tessaly::camsim {
@@ -34,6 +35,8 @@ struct ServerOptions {
   std::string state_path;
   // Every datagram received and sent, one line each.
   std::ostream* log = nullptr;
+  // How far delayed answers may pile up before new ones are dropped.
+  QueueLimits queue_limits;
   // Failures that do not stop the loop (a send refused, the state file not writable).
   std::ostream* errors = nullptr;
 };
@@ -52,6 +55,8 @@ class Server {
   // Serves until Stop(), a stop signal (see CatchStopSignals) or the end of the lifetime, then
   // sends nothing more: answers still waiting in the queue are dropped.
   void Run();
+  // Answers dropped because the queue of delayed answers was full. Safe from any thread.
+  std::uint64_t dropped_answers() const;
   // Safe from any thread.
   void Stop();
   // SIGINT and SIGTERM make Run() of this server return. One server per process at a time.

@@ -18,10 +18,12 @@
 #include "protocol/page_model.h"
 #include "protocol/parameter_builder.h"
 #include "protocol/page_table.h"
+#include "protocol/secure_clear.h"
 #include "protocol/settings_write.h"
 #include "protocol/user_messages.h"
 #include "tools/cli/address_checks.h"
 #include "tools/cli/camera_output.h"
+#include "tools/cli/secret_input.h"
 #include "tools/cli/settings_change.h"
 #include "transport/udp_client.h"
 
@@ -393,26 +395,49 @@ struct SetRequest {
   bool force = false;
 };
 
-// The passwords asked for, read before the search so a prompt never waits on the network.
-std::map<std::string, std::string> ReadPasswords(CliContext& context, const SetRequest& request) {
-  std::map<std::string, std::string> passwords;
-  for (const std::string& key : request.from_stdin) {
-    std::string line;
-    if (!std::getline(context.in, line)) {
-      throw Stop{kExitUsage, "--password-stdin " + key + ": standard input ended"};
+// Keeps the process out of core dumps and debuggers for as long as passwords are held.
+class SecretsGuard {
+ public:
+  SecretsGuard(CliSystem& system, bool holding) : system_(system), holding_(holding) {
+    if (holding_) system_.GuardSecrets(true);
+  }
+  ~SecretsGuard() {
+    if (holding_) system_.GuardSecrets(false);
+  }
+  SecretsGuard(const SecretsGuard&) = delete;
+  SecretsGuard& operator=(const SecretsGuard&) = delete;
+
+ private:
+  CliSystem& system_;
+  bool holding_;
+};
+
+// The passwords asked for, read before the search so a prompt never waits on the network. At a
+// terminal, standard input is read without echo too.
+void ReadPasswords(CliContext& context, const SetRequest& request, Secrets& passwords) {
+  const auto take = [&](const std::string& option, const std::string& key,
+                        std::optional<std::string>& secret) {
+    if (const auto problem = SecretProblem(option, *secret)) {
+      SecureClear(*secret);
+      throw Stop{kExitUsage, *problem};
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    passwords[key] = line;
+    passwords.Put(key, *secret);
+  };
+  for (const std::string& key : request.from_stdin) {
+    std::optional<std::string> line = context.system.StdinIsTerminal()
+                                          ? context.system.ReadSecret(key + ": ")
+                                          : ReadSecretLine(context.in);
+    if (!line) throw Stop{kExitUsage, "--password-stdin " + key + ": standard input ended"};
+    take("--password-stdin " + key, key, line);
   }
   for (const std::string& key : request.prompted) {
-    const auto secret = context.system.ReadSecret(key + ": ");
+    std::optional<std::string> secret = context.system.ReadSecret(key + ": ");
     if (!secret) {
       throw Stop{kExitUsage, "--password " + key +
                                  ": no terminal to ask on (use --password-stdin " + key + ")"};
     }
-    passwords[key] = *secret;
+    take("--password " + key, key, secret);
   }
-  return passwords;
 }
 
 // The warnings of the address checks, when the change touches the fixed address.
@@ -444,6 +469,9 @@ int RunSet(CliContext& context, const SearchOptions& options, const SetRequest& 
   if (!ParseMacAddress(request.mac)) {
     throw Stop{kExitUsage, "\"" + request.mac + "\" is not a MAC address like 02-54-53-00-00-01"};
   }
+  // Made first so that it goes last, after every copy of a password has been cleared.
+  const SecretsGuard guard(context.system,
+                           !request.prompted.empty() || !request.from_stdin.empty());
   // Every value is checked before anything goes on the network.
   PageValues probe;
   for (const auto& [key, value] : request.settings) {
@@ -459,8 +487,9 @@ int RunSet(CliContext& context, const SearchOptions& options, const SetRequest& 
   if (request.settings.empty() && named.empty()) {
     throw Stop{kExitUsage, "nothing to change: give at least one setting (see set --help)"};
   }
-  const auto passwords = ReadPasswords(context, request);
-  for (const auto& [key, value] : passwords) {
+  Secrets passwords;
+  ReadPasswords(context, request, passwords);
+  for (const auto& [key, value] : passwords.all()) {
     if (auto problem = ApplySetting(probe, *FindPageEntry(key), value))
       throw Stop{kExitUsage, *problem};
   }
@@ -473,7 +502,9 @@ int RunSet(CliContext& context, const SearchOptions& options, const SetRequest& 
   // The camera's pages as the window shows them, then only the given changes.
   PageValues page = PageValuesFromRecord(camera);
   for (const auto& [key, value] : request.settings) ApplySetting(page, *FindPageEntry(key), value);
-  for (const auto& [key, value] : passwords) ApplySetting(page, *FindPageEntry(key), value);
+  for (const auto& [key, value] : passwords.all()) {
+    ApplySetting(page, *FindPageEntry(key), value);
+  }
 
   const ParameterBuild build = BuildParameterDatagram(page, camera);
   if (!build.ok()) {

@@ -38,7 +38,8 @@ std::optional<std::string> ApplySetting(PageValues& page, const PageEntry& entry
   if (entry.password && value.empty()) {
     return option + ": a password cannot be empty (an empty one keeps the camera's)";
   }
-  page.*entry.text = std::string(value);
+  // In place: a temporary moved from would leave a password's bytes behind.
+  (page.*entry.text).assign(value);
   return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 // password typed without echo, the state of a link, the routing table and the input firewall.
 // One implementation per platform, in the backend folder the build chooses.
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -20,14 +21,21 @@ class CliSystem {
 
   virtual bool StderrIsTerminal() = 0;
   virtual bool StdinIsTerminal() = 0;
-  // Shows prompt on the terminal and reads one line from it without echo. Nothing when there is
-  // no terminal or the input ended.
+  // Shows prompt on the terminal and reads one line from it without echo, bounded as
+  // ReadSecretLine (secret_input.h) is; the echo comes back however the read ends, SIGINT and
+  // SIGTERM included. Nothing when there is no terminal or the input ended.
   virtual std::optional<std::string> ReadSecret(const std::string& prompt) = 0;
+  // holding: a password is about to be in memory, so no core dump or debugger attached by another
+  // user may read it; false when it has been cleared.
+  virtual void GuardSecrets(bool /*holding*/) {}
   virtual LinkState LinkStateOf(const AdapterRecord& adapter) = 0;
   // Whether the routing table has a default route; nothing when it cannot be read.
   virtual std::optional<bool> HasDefaultRoute() = 0;
   virtual FirewallReading ReadFirewall() = 0;
 };
+
+// How long a firewall tool may take before it is stopped.
+inline constexpr std::chrono::milliseconds kFirewallToolTimeout{10'000};
 
 CliSystem& TheCliSystem();
 

@@ -45,7 +45,7 @@ SaveDialogService* SetSaveDialogService(SaveDialogService* service) {
   return std::exchange(g_save_dialog, service);
 }
 
-std::optional<std::string> AskSaveFileName(const SaveDialogRequest& request) {
+std::optional<std::filesystem::path> AskSaveFileName(const SaveDialogRequest& request) {
   return (g_save_dialog != nullptr ? *g_save_dialog : detail::PlatformSaveDialogService())
       .Ask(request);
 }

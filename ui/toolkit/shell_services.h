@@ -5,6 +5,7 @@
 // message boxes do (dialogs.h), so tests record and answer them: no test opens a browser,
 // touches the user's clipboard or waits in a modal dialog.
 
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -62,12 +63,13 @@ std::ostream& operator<<(std::ostream& out, const SaveDialogRequest& request);
 class SaveDialogService {
  public:
   virtual ~SaveDialogService() = default;
-  // Modal: the path the user chose (in the program's 8-bit text), nullopt when cancelled. The
-  // platform's dialog asks before replacing a file that exists.
-  virtual std::optional<std::string> Ask(const SaveDialogRequest& request) = 0;
+  // Modal: the path the user chose, nullopt when cancelled. The path stays in the file system's
+  // own encoding (it may name a file the program's 8-bit text cannot spell). The platform's
+  // dialog asks before replacing a file that exists.
+  virtual std::optional<std::filesystem::path> Ask(const SaveDialogRequest& request) = 0;
 };
 
 SaveDialogService* SetSaveDialogService(SaveDialogService* service);
-std::optional<std::string> AskSaveFileName(const SaveDialogRequest& request);
+std::optional<std::filesystem::path> AskSaveFileName(const SaveDialogRequest& request);
 
 }  // namespace tessaly

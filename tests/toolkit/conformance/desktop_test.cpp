@@ -35,16 +35,24 @@ TEST(PlatformSaveDialog, GivesThePathTypedInOrNothingOnCancel) {
                                   "cameras.csv",
                                   {{"CSV files", "*.csv"}, {"JSON files", "*.json"}},
                                   "csv"};
-  if (!driver.AnswerNextSaveDialog(testing::TempDir() + "list.json")) {
+  const std::filesystem::path folder = testing::TempDir();
+  if (!driver.AnswerNextSaveDialog(folder / "list.json")) {
     GTEST_SKIP() << "this backend's save dialog cannot be answered from the test";
   }
-  const std::optional<std::string> path = AskSaveFileName(request);
+  const std::optional<std::filesystem::path> path = AskSaveFileName(request);
   ASSERT_TRUE(path.has_value());
-  EXPECT_EQ(*path, testing::TempDir() + "list.json");
+  EXPECT_EQ(*path, folder / "list.json");
   const std::optional<ShownSaveDialog> shown = driver.LastSaveDialog();
   ASSERT_TRUE(shown.has_value());
   EXPECT_EQ(shown->title, "Export list");
   EXPECT_EQ(shown->file_name, "cameras.csv");
+
+  // Names the program's 8-bit text cannot spell come back as the file system has them.
+  std::filesystem::create_directories(folder / std::filesystem::path(u8"\u0414\u043e\u043a\u0443\u043c\u0435\u043d\u0442\u044b"));
+  for (const char8_t* name : {u8"\u62a5\u544a.csv", u8"\u0414\u043e\u043a\u0443\u043c\u0435\u043d\u0442\u044b/cameras.csv"}) {
+    ASSERT_TRUE(driver.AnswerNextSaveDialog(folder / std::filesystem::path(name)));
+    EXPECT_EQ(AskSaveFileName(request), std::optional(folder / std::filesystem::path(name)));
+  }
 
   ASSERT_TRUE(driver.AnswerNextSaveDialog(std::nullopt));
   EXPECT_EQ(AskSaveFileName(request), std::nullopt);

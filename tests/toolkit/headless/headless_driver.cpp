@@ -128,7 +128,7 @@ class HeadlessDriver : public BackendDriver {
     if (shown.size() <= menus_from_) return std::nullopt;
     return shown.back().items;
   }
-  bool AnswerNextSaveDialog(std::optional<std::string> path) override {
+  bool AnswerNextSaveDialog(std::optional<std::filesystem::path> path) override {
     headless::SaveDialogs().answers.push_back(std::move(path));
     dialogs_from_ = headless::SaveDialogs().shown.size();
     return true;

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QFile>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
@@ -394,7 +395,7 @@ class QtDriver : public BackendDriver {
   }
   std::optional<std::vector<PopupMenuEntry>> LastPopupMenu() override { return last_menu_; }
 
-  bool AnswerNextSaveDialog(std::optional<std::string> path) override {
+  bool AnswerNextSaveDialog(std::optional<std::filesystem::path> path) override {
     last_dialog_.reset();
     AnswerDialog(std::move(path));
     return true;
@@ -495,7 +496,7 @@ class QtDriver : public BackendDriver {
     });
   }
 
-  void AnswerDialog(std::optional<std::string> path) {
+  void AnswerDialog(std::optional<std::filesystem::path> path) {
     QTimer::singleShot(50, [this, path] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       if (dialog == nullptr) {
@@ -512,9 +513,9 @@ class QtDriver : public BackendDriver {
       // Typed into the file name field, then OK, as a user does.
       auto* name_edit = dialog->findChild<QLineEdit*>("fileNameEdit");
       if (name_edit != nullptr) {
-        name_edit->setText(qt::ToQString(*path));
+        name_edit->setText(QFile::decodeName(path->c_str()));
       } else {
-        dialog->selectFile(qt::ToQString(*path));
+        dialog->selectFile(QFile::decodeName(path->c_str()));
       }
       QMetaObject::invokeMethod(dialog, "accept");
     });

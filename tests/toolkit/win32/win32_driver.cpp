@@ -595,7 +595,7 @@ class Win32Driver : public BackendDriver {
   std::optional<std::vector<PopupMenuEntry>> LastPopupMenu() override { return Menus().seen; }
 
   // The common file dialog's parts differ between Windows versions and Wine: not answered here.
-  bool AnswerNextSaveDialog(std::optional<std::string>) override { return false; }
+  bool AnswerNextSaveDialog(std::optional<std::filesystem::path>) override { return false; }
   std::optional<ShownSaveDialog> LastSaveDialog() override { return std::nullopt; }
   // ShellExecute would start a real browser: never called from the tests here.
   bool CatchBrowser() override { return false; }

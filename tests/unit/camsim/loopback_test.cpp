@@ -59,6 +59,27 @@ TEST(CamsimOnLoopback, AnswersASearchWithOneRecordPerCameraToTheSender) {
   EXPECT_EQ(searcher.ReceiveAll().size(), cameras.size());
 }
 
+TEST(CamsimOnLoopback, AFloodOfSearchesCannotGrowTheQueueOfDelayedAnswersWithoutEnd) {
+  // 4000 answers held back for up to an hour per search: ten searches pass the limit.
+  Faults faults;
+  faults.answer_jitter_ms = 3'600'000;
+  faults.duplicate_answers = true;
+  RunningSimulator sim(GenerateCameras(2000), faults);
+  LoopbackSocket searcher;
+  for (int i = 0; i < 10; ++i) searcher.SendTo(sim.search_port(), SearchDatagram());
+  const std::uint64_t over = 10 * 4000 - kMostQueuedAnswers;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (sim.dropped_answers() < over - 100 && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  sim.StopAndJoin();
+  // A few answers fall due within the test and make room for as many more.
+  EXPECT_GE(sim.dropped_answers(), over - 100);
+  EXPECT_LE(sim.dropped_answers(), over);
+  EXPECT_NE(sim.log().find("the queue of delayed answers is full (32768 answers"),
+            std::string::npos);
+}
+
 TEST(CamsimOnLoopback, AppliesSettingsForItsMacAcksAndWritesTheState) {
   const auto dir =
       std::filesystem::temp_directory_path() / ("camsim-state-" + std::to_string(tessaly::test::ProcessId()));

@@ -11,6 +11,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/table_adapter_source.h"
 #include "tools/cli/cli.h"
+#include "tools/cli/secret_input.h"
 
 namespace tessaly::cli {
 namespace {
@@ -18,14 +19,17 @@ namespace {
 class QuietSystem final : public CliSystem {
  public:
   bool terminal = false;
+  std::string typed = "typed";
   std::vector<std::string> prompts;
+  std::vector<bool> guards;  // GuardSecrets calls in order
   bool StderrIsTerminal() override { return terminal; }
   bool StdinIsTerminal() override { return terminal; }
   std::optional<std::string> ReadSecret(const std::string& prompt) override {
     prompts.push_back(prompt);
     if (!terminal) return std::nullopt;
-    return "typed";
+    return typed;
   }
+  void GuardSecrets(bool holding) override { guards.push_back(holding); }
   LinkState LinkStateOf(const AdapterRecord&) override { return LinkState::kDown; }
   std::optional<bool> HasDefaultRoute() override { return false; }
   FirewallReading ReadFirewall() override { return {}; }
@@ -35,6 +39,7 @@ class CommandLineTest : public testing::Test {
  protected:
   int Run(std::vector<const char*> args, const std::string& input = "") {
     args.insert(args.begin(), "tessaly-cli");
+    in_.clear();
     in_.str(input);
     SessionOptions session;
     session.config_file = "/nonexistent/tessaly.ini";
@@ -118,6 +123,86 @@ TEST_F(CommandLineTest, PasswordFromStandardInputIsReadAndAPromptOnlyWithATermin
   system_.terminal = true;
   EXPECT_EQ(Run({"set", "02-54-53-00-00-01", "--password", "current-admin-password"}), kExitFailed);
   EXPECT_THAT(system_.prompts, testing::ElementsAre("current-admin-password: "));
+}
+
+TEST_F(CommandLineTest, PasswordsAreBoundedFreeOfControlCharactersAndGuardedWhileHeld) {
+  struct Case {
+    const char* input;
+    int status;
+    const char* message;
+  };
+  const std::string longest(kMostSecretBytes, 'p');
+  const std::vector<Case> cases{
+      {"pw\r\n", kExitFailed, "no usable network adapter"},
+      {"pw", kExitFailed, "no usable network adapter"},  // no line end before the input ends
+      {"", kExitUsage, "--password-stdin new-admin-password: standard input ended"},
+      {"p\aw\n", kExitUsage,
+       "--password-stdin new-admin-password: a password cannot hold control characters"},
+      {"p\tw\n", kExitUsage, "a password cannot hold control characters"},
+      {"p\x7fw\n", kExitUsage, "a password cannot hold control characters"},
+      // Read whole, then the field's own limit speaks.
+      {"\xe9\xe9\xe9\n", kExitFailed, "no usable network adapter"},
+  };
+  for (const Case& c : cases) {
+    err_.str("");
+    system_.guards.clear();
+    EXPECT_EQ(Run({"set", "02-54-53-00-00-01", "--password-stdin", "new-admin-password"}, c.input),
+              c.status)
+        << c.input;
+    EXPECT_THAT(err_.str(), testing::HasSubstr(c.message)) << c.input;
+    EXPECT_EQ(system_.guards, (std::vector<bool>{true, false})) << c.input;
+  }
+  for (const std::string& line : {longest + "\n", longest + "\r\n"}) {
+    err_.str("");
+    Run({"set", "02-54-53-00-00-01", "--password-stdin", "new-admin-password"}, line);
+    EXPECT_THAT(err_.str(), testing::HasSubstr("at most 10 characters, got 256"));
+  }
+  err_.str("");
+  EXPECT_EQ(Run({"set", "02-54-53-00-00-01", "--password-stdin", "new-admin-password"},
+                longest + "p\n"),
+            kExitUsage);
+  EXPECT_THAT(err_.str(), testing::HasSubstr("new-admin-password: longer than 256 bytes"));
+
+  // At a terminal, standard input is read as a prompt is: without echo; the same checks apply.
+  system_.terminal = true;
+  system_.typed = "bell\a";
+  err_.str("");
+  EXPECT_EQ(Run({"set", "02-54-53-00-00-01", "--password-stdin", "new-admin-password"}), kExitUsage);
+  EXPECT_THAT(system_.prompts, testing::ElementsAre("new-admin-password: "));
+  EXPECT_THAT(err_.str(), testing::HasSubstr("--password-stdin new-admin-password: a password"));
+  err_.str("");
+  EXPECT_EQ(Run({"set", "02-54-53-00-00-01", "--password", "current-admin-password"}), kExitUsage);
+  EXPECT_THAT(err_.str(), testing::HasSubstr("--password current-admin-password: a password cannot hold"));
+
+  // No password, no guard.
+  system_.guards.clear();
+  Run({"set", "02-54-53-00-00-01", "--ip", "10.0.0.9"});
+  EXPECT_TRUE(system_.guards.empty());
+}
+
+TEST(ReadSecretLine, TakesOneLineUpToTheCapAndNoMore) {
+  struct Case {
+    std::string input;
+    std::optional<std::string> line;
+    std::string left;  // what stays unread
+  };
+  const std::string longest(kMostSecretBytes, 'x');
+  const std::vector<Case> cases{
+      {"one\ntwo\n", "one", "two\n"},
+      {"crlf\r\nnext", "crlf", "next"},
+      {"\n", "", ""},
+      {"", std::nullopt, ""},
+      {"end", "end", ""},
+      {longest + "\r\n", longest, ""},
+      {longest + "yz\n", longest + "y", "\n"},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in(c.input);
+    EXPECT_EQ(ReadSecretLine(in), c.line) << c.input;
+    std::string left;
+    std::getline(in, left, '\0');
+    EXPECT_EQ(left, c.left) << c.input;
+  }
 }
 
 }  // namespace

@@ -144,12 +144,12 @@ struct Server::Impl {
   sockaddr_in wake_address{};
   std::uint16_t search_port = 0;
   std::uint16_t settings_port = 0;
-  std::map<std::pair<SteadyClock::time_point, std::uint64_t>, Outgoing> queue;
-  std::uint64_t queued = 0;
+  AnswerQueue queue;
   std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(kMaxDatagramSize + 1);
   bool catching_signals = false;
 
-  Impl(Simulator& sim, ServerOptions opts) : simulator(sim), options(std::move(opts)) {}
+  Impl(Simulator& sim, ServerOptions opts)
+      : simulator(sim), options(std::move(opts)), queue(options.queue_limits) {}
 
   const Socket& SocketFor(Port port) const { return port == Port::kSearch ? search : settings; }
 
@@ -181,18 +181,13 @@ struct Server::Impl {
       }
       Reaction reaction = simulator.OnDatagram(port, datagram, peer);
       if (reaction.changed) SaveState();
-      for (Outgoing& outgoing : reaction.sends) {
-        const auto due = now + std::chrono::milliseconds(outgoing.delay_ms);
-        queue.emplace(std::make_pair(due, queued++), std::move(outgoing));
-      }
+      const std::size_t dropped = queue.PushAll(now, std::move(reaction.sends));
+      if (dropped > 0 && options.log) LogDropped(*options.log, dropped, peer, queue);
     }
   }
 
   void SendDue(SteadyClock::time_point now) {
-    while (!queue.empty() && queue.begin()->first.first <= now) {
-      auto node = queue.extract(queue.begin());
-      Send(node.mapped());
-    }
+    while (auto outgoing = queue.PopDue(now)) Send(*outgoing);
   }
 
   void Send(const Outgoing& outgoing) {
@@ -273,6 +268,10 @@ void Server::CatchStopSignals() {
   impl_->catching_signals = true;
 }
 
+std::uint64_t Server::dropped_answers() const {
+  return impl_->queue.dropped();
+}
+
 void Server::Run() {
   using std::chrono::milliseconds;
   std::optional<SteadyClock::time_point> deadline;
@@ -285,10 +284,7 @@ void Server::Run() {
     impl_->SendDue(now);
 
     std::optional<SteadyClock::time_point> wake = deadline;
-    if (!impl_->queue.empty()) {
-      const auto next = impl_->queue.begin()->first.first;
-      wake = wake ? std::min(*wake, next) : next;
-    }
+    if (const auto next = impl_->queue.NextDue()) wake = wake ? std::min(*wake, *next) : *next;
     timeval time{};
     timeval* limit = nullptr;
     if (wake) {

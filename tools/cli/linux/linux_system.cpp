@@ -1,33 +1,67 @@
 // The command line's system services on Linux: termios for the password, getifaddrs flags for
-// the link, /proc/net/route, and nft or iptables-save for the input firewall.
+// the link, /proc/net/route, and /usr/sbin/nft or /usr/sbin/iptables-save for the input
+// firewall.
 
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <signal.h>
 #include <stdio.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <array>
+#include <cerrno>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "platform/system_tool.h"
+#include "tools/cli/secret_input.h"
 #include "tools/cli/system.h"
 
 namespace tessaly::cli {
 namespace {
 
-// Output of a command run through the shell; nothing when it could not run or failed.
-std::optional<std::string> CommandOutput(const char* command) {
-  FILE* pipe = popen(command, "r");
-  if (pipe == nullptr) return std::nullopt;
-  std::string output;
-  std::array<char, 4096> chunk{};
-  std::size_t got = 0;
-  while ((got = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) output.append(chunk.data(), got);
-  const int status = pclose(pipe);
-  if (status != 0) return std::nullopt;
-  return output;
+// The firewall readers, by full path: never one found on the caller's PATH, since diagnose is
+// run as root to read the rules.
+constexpr const char* kNft = "/usr/sbin/nft";
+constexpr const char* kIptablesSave = "/usr/sbin/iptables-save";
+
+// The terminal's settings while the echo is off, for the signal handler to put back.
+termios saved_terminal{};
+struct sigaction saved_interrupt {};
+struct sigaction saved_terminate {};
+
+extern "C" void RestoreEchoAndStop(int signal_number) {
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
+  const char line_end = '\n';
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, &line_end, 1);
+  // Ended by the signal, as without the handler: the shell sees why.
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+// Turns the echo off (a typed line end still shows) and catches SIGINT and SIGTERM so that an
+// interrupted prompt does not leave the terminal silent. False when stdin is no terminal.
+bool EchoOff() {
+  if (::tcgetattr(STDIN_FILENO, &saved_terminal) != 0) return false;
+  struct sigaction action {};
+  action.sa_handler = RestoreEchoAndStop;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGINT, &action, &saved_interrupt);
+  ::sigaction(SIGTERM, &action, &saved_terminate);
+  termios quiet = saved_terminal;
+  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  quiet.c_lflag |= ECHONL;
+  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  return true;
+}
+
+void EchoBack() {
+  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_terminal);
+  ::sigaction(SIGINT, &saved_interrupt, nullptr);
+  ::sigaction(SIGTERM, &saved_terminate, nullptr);
 }
 
 class PosixSystem final : public CliSystem {
@@ -38,19 +72,37 @@ class PosixSystem final : public CliSystem {
   std::optional<std::string> ReadSecret(const std::string& prompt) override {
     if (!StdinIsTerminal()) return std::nullopt;
     std::cerr << prompt << std::flush;
-    termios saved{};
-    const bool have_terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (have_terminal) {
-      termios quiet = saved;
-      quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-      quiet.c_lflag |= ECHONL;
-      tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    }
+    const bool quiet = EchoOff();
+    // Straight from the terminal, byte by byte: no stdio buffer keeps a copy.
     std::string line;
-    const bool read = static_cast<bool>(std::getline(std::cin, line));
-    if (have_terminal) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    if (!read) return std::nullopt;
+    line.reserve(kMostSecretBytes + 2);
+    bool any = false;
+    char c = 0;
+    for (;;) {
+      const ssize_t got = ::read(STDIN_FILENO, &c, 1);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      any = true;
+      if (c == '\n') break;
+      if (line.size() <= kMostSecretBytes + 1) line.push_back(c);  // the rest is read, not kept
+    }
+    if (quiet) EchoBack();
+    if (!any) return std::nullopt;
+    TrimLineEnd(line);
+    if (line.size() > kMostSecretBytes + 1) line.resize(kMostSecretBytes + 1);
     return line;
+  }
+
+  void GuardSecrets(bool holding) override {
+    if (holding) {
+      ::getrlimit(RLIMIT_CORE, &saved_core_limit_);
+      const rlimit none{0, saved_core_limit_.rlim_max};
+      ::setrlimit(RLIMIT_CORE, &none);
+      ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    } else {
+      ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
+      ::setrlimit(RLIMIT_CORE, &saved_core_limit_);
+    }
   }
 
   LinkState LinkStateOf(const AdapterRecord& adapter) override {
@@ -88,14 +140,18 @@ class PosixSystem final : public CliSystem {
   }
 
   FirewallReading ReadFirewall() override {
-    if (auto output = CommandOutput("nft -j list ruleset 2>/dev/null")) {
-      return {"nft", *output, {}, {}};
-    }
-    if (auto output = CommandOutput("iptables-save 2>/dev/null")) {
-      return {"iptables-save", *output, {}, {}};
-    }
-    return {{}, {}, {}, "neither nft nor iptables-save could read the rules (they need root)"};
+    const ToolRun nft = RunSystemTool(kNft, {"-j", "list", "ruleset"}, kFirewallToolTimeout);
+    if (nft.Succeeded()) return {"nft", nft.output, {}, {}};
+    const ToolRun iptables = RunSystemTool(kIptablesSave, {}, kFirewallToolTimeout);
+    if (iptables.Succeeded()) return {"iptables-save", iptables.output, {}, {}};
+    std::ostringstream why;
+    why << "neither nft nor iptables-save could read the rules (they need root): " << kNft << ' '
+        << nft << ", " << kIptablesSave << ' ' << iptables;
+    return {{}, {}, {}, why.str()};
   }
+
+ private:
+  rlimit saved_core_limit_{};
 };
 
 }  // namespace

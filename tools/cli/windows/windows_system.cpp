@@ -1,6 +1,6 @@
 // The command line's system services on Windows: the console without ENABLE_ECHO_INPUT for the
-// password, GetIfEntry for the link, GetIpForwardTable for the default route, and netsh for the
-// firewall.
+// password, GetIfEntry for the link, GetIpForwardTable for the default route, and the system
+// folder's netsh for the firewall.
 
 // clang-format off
 #include <winsock2.h>
@@ -9,25 +9,44 @@
 #include <io.h>
 #include <stdio.h>
 
-#include <array>
+#include <atomic>
+#include <filesystem>
+#include <sstream>
 #include <iostream>
 #include <vector>
 
+#include "platform/system_tool.h"
 #include "platform/windows/ip_helper.h"
+#include "tools/cli/secret_input.h"
 #include "tools/cli/system.h"
 
 namespace tessaly::cli {
 namespace {
 
-std::optional<std::string> CommandOutput(const char* command) {
-  FILE* pipe = _popen(command, "r");
-  if (pipe == nullptr) return std::nullopt;
-  std::string output;
-  std::array<char, 4096> chunk{};
-  std::size_t got = 0;
-  while ((got = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) output.append(chunk.data(), got);
-  if (_pclose(pipe) != 0) return std::nullopt;
-  return output;
+// netsh.exe from the system folder (%SystemRoot%\System32), never one in the current folder or
+// on PATH, started without cmd.exe.
+std::filesystem::path Netsh() {
+  wchar_t folder[MAX_PATH] = {};
+  const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return {};
+  return std::filesystem::path(std::wstring(folder, length)) / L"netsh.exe";
+}
+
+std::optional<std::string> NetshOutput(const std::vector<std::string>& arguments, std::string& why) {
+  const ToolRun run = RunSystemTool(Netsh(), arguments, kFirewallToolTimeout);
+  if (run.Succeeded()) return run.output;
+  std::ostringstream text;
+  text << "netsh " << run;
+  why = text.str();
+  return std::nullopt;
+}
+
+// The console's mode before the echo went off, for the Ctrl+C handler to put back.
+std::atomic<DWORD> saved_console_mode{0};
+
+BOOL WINAPI RestoreEchoOnBreak(DWORD /*event*/) {
+  SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), saved_console_mode.load());
+  return FALSE;  // and on to the default handler, which ends the program
 }
 
 class WindowsSystem final : public CliSystem {
@@ -40,13 +59,13 @@ class WindowsSystem final : public CliSystem {
     DWORD saved = 0;
     if (!StdinIsTerminal() || !GetConsoleMode(input, &saved)) return std::nullopt;
     std::cerr << prompt << std::flush;
+    saved_console_mode.store(saved);
+    SetConsoleCtrlHandler(RestoreEchoOnBreak, TRUE);
     SetConsoleMode(input, saved & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
-    std::string line;
-    const bool read = static_cast<bool>(std::getline(std::cin, line));
+    std::optional<std::string> line = ReadSecretLine(std::cin);
     SetConsoleMode(input, saved);
+    SetConsoleCtrlHandler(RestoreEchoOnBreak, FALSE);
     std::cerr << '\n';
-    if (!read) return std::nullopt;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
   }
 
@@ -76,9 +95,11 @@ class WindowsSystem final : public CliSystem {
   }
 
   FirewallReading ReadFirewall() override {
-    auto state = CommandOutput("netsh advfirewall show currentprofile state");
-    if (!state) return {{}, {}, {}, "netsh could not read the firewall's state"};
-    auto rules = CommandOutput("netsh advfirewall firewall show rule name=all dir=in verbose");
+    std::string why;
+    auto state = NetshOutput({"advfirewall", "show", "currentprofile", "state"}, why);
+    if (!state) return {{}, {}, {}, "netsh could not read the firewall's state (" + why + ")"};
+    auto rules =
+        NetshOutput({"advfirewall", "firewall", "show", "rule", "name=all", "dir=in", "verbose"}, why);
     return {"netsh", *state, rules.value_or(""), {}};
   }
 };

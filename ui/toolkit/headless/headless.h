@@ -157,7 +157,7 @@ std::string& Clipboard();
 std::vector<std::string>& OpenedUrls();
 struct SaveDialogLog {
   std::vector<SaveDialogRequest> shown;
-  std::deque<std::optional<std::string>> answers;
+  std::deque<std::optional<std::filesystem::path>> answers;
 };
 SaveDialogLog& SaveDialogs();
 

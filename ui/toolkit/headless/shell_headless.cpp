@@ -42,11 +42,11 @@ class BrowserServiceHl : public BrowserService {
 
 class SaveDialogServiceHl : public SaveDialogService {
  public:
-  std::optional<std::string> Ask(const SaveDialogRequest& request) override {
+  std::optional<std::filesystem::path> Ask(const SaveDialogRequest& request) override {
     SaveDialogLog& log = SaveDialogs();
     log.shown.push_back(request);
     if (log.answers.empty()) return std::nullopt;
-    std::optional<std::string> answer = std::move(log.answers.front());
+    std::optional<std::filesystem::path> answer = std::move(log.answers.front());
     log.answers.pop_front();
     return answer;
   }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 #include <QMenu>
 #include <QPointer>
@@ -62,7 +63,7 @@ class BrowserServiceQt : public BrowserService {
 
 class SaveDialogServiceQt : public SaveDialogService {
  public:
-  std::optional<std::string> Ask(const SaveDialogRequest& request) override {
+  std::optional<std::filesystem::path> Ask(const SaveDialogRequest& request) override {
     QFileDialog dialog(OwnerWidget(request.owner), ToQString(request.title));
     dialog.setObjectName("saveDialog");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -77,7 +78,9 @@ class SaveDialogServiceQt : public SaveDialogService {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
       return std::nullopt;
     }
-    return FromQString(dialog.selectedFiles().first());
+    // The name in the file system's encoding, never through the program's 8-bit text.
+    const QByteArray name = QFile::encodeName(dialog.selectedFiles().first());
+    return std::filesystem::path(std::string(name.constData(), static_cast<std::size_t>(name.size())));
   }
 };
 

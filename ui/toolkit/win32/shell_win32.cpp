@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/windows1252.h"
 #include "ui/toolkit/peer.h"
 #include "ui/toolkit/win32/native.h"
 #include "ui/toolkit/win32/win32_peer.h"
@@ -113,34 +114,43 @@ class BrowserServiceWin32 : public BrowserService {
   }
 };
 
+// The program's 8-bit text as UTF-16.
+std::wstring Wide(const std::string& text) {
+  const std::u16string utf16 = Utf16FromWindows1252(text);
+  return std::wstring(utf16.begin(), utf16.end());
+}
+
 class SaveDialogServiceWin32 : public SaveDialogService {
  public:
-  std::optional<std::string> Ask(const SaveDialogRequest& request) override {
+  // The wide dialog, so the name chosen reaches the file system as typed, in UTF-16.
+  std::optional<std::filesystem::path> Ask(const SaveDialogRequest& request) override {
     // "description\0pattern\0...\0\0"
-    std::string filters;
+    std::wstring filters;
     for (const FileFilter& filter : request.filters) {
-      filters += filter.description + " (" + filter.pattern + ")";
-      filters.push_back('\0');
-      filters += filter.pattern;
-      filters.push_back('\0');
+      filters += Wide(filter.description + " (" + filter.pattern + ")");
+      filters.push_back(L'\0');
+      filters += Wide(filter.pattern);
+      filters.push_back(L'\0');
     }
-    filters.push_back('\0');
-    std::vector<char> file(MAX_PATH * 4, '\0');
-    request.file_name.copy(file.data(), std::min(request.file_name.size(), file.size() - 1));
-    OPENFILENAMEA dialog{};
+    filters.push_back(L'\0');
+    const std::wstring proposed = Wide(request.file_name);
+    const std::wstring title = Wide(request.title);
+    const std::wstring extension = Wide(request.default_extension);
+    std::vector<wchar_t> file(MAX_PATH * 4, L'\0');
+    proposed.copy(file.data(), std::min(proposed.size(), file.size() - 1));
+    OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof(dialog);
     dialog.hwndOwner = OwnerWindow(request.owner);
     dialog.lpstrFilter = request.filters.empty() ? nullptr : filters.c_str();
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = static_cast<DWORD>(file.size());
-    dialog.lpstrTitle = request.title.empty() ? nullptr : request.title.c_str();
-    dialog.lpstrDefExt =
-        request.default_extension.empty() ? nullptr : request.default_extension.c_str();
+    dialog.lpstrTitle = title.empty() ? nullptr : title.c_str();
+    dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
     dialog.Flags =
         OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
-    if (!GetSaveFileNameA(&dialog)) return std::nullopt;
-    return std::string(file.data());
+    if (!GetSaveFileNameW(&dialog)) return std::nullopt;
+    return std::filesystem::path(std::wstring(file.data()));
   }
 };
 

@@ -150,7 +150,7 @@ TEST(CamsimProgram, BadCommandLinesAndRecordsAreRefusedBeforeServing) {
       {{"--bind", "127.0.0.1", "--search-port", "0", "--settings-port", "0", "--state",
         (dir / "no-such-dir" / "s.json").string()},
        1,
-       "cannot write"},
+       "cannot create a temporary file"},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv{"tessaly-camsim"};
