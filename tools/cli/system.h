@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "hostinfo/adapter_source.h"
 #include "tools/cli/firewall.h"
@@ -20,8 +21,8 @@ class CliSystem {
 
   virtual bool StderrIsTerminal() = 0;
   virtual bool StdinIsTerminal() = 0;
-  // Shows prompt on the terminal and reads one line from it without echo. Nothing when there is
-  // no terminal or the input ended.
+  // Shows prompt on the terminal and reads one line from it without echo, as UTF-8 (Windows
+  // reads the console in UTF-16). Nothing when there is no terminal or the input ended.
   virtual std::optional<std::string> ReadSecret(const std::string& prompt) = 0;
   virtual LinkState LinkStateOf(const AdapterRecord& adapter) = 0;
   // Whether the routing table has a default route; nothing when it cannot be read.
@@ -30,5 +31,14 @@ class CliSystem {
 };
 
 CliSystem& TheCliSystem();
+
+// The program's arguments as UTF-8, the form every option's text is read in. On Linux the
+// terminal's UTF-8 as main() got it; on Windows the wide command line, whatever the ANSI code
+// page (whose conversion would turn a character outside it into '?').
+std::vector<std::string> CommandLineArguments(int argc, const char* const* argv);
+
+// Makes the terminal show the UTF-8 the program prints. Nothing to do on Linux; on Windows a
+// console shows its output code page, which is set to UTF-8 until the program ends.
+void ShowUtf8OnTheTerminal();
 
 }  // namespace tessaly::cli

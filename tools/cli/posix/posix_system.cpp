@@ -100,6 +100,12 @@ class PosixSystem final : public CliSystem {
 
 }  // namespace
 
+std::vector<std::string> CommandLineArguments(int argc, const char* const* argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+void ShowUtf8OnTheTerminal() {}
+
 CliSystem& TheCliSystem() {
   static PosixSystem system;
   return system;

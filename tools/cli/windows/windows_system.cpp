@@ -1,16 +1,20 @@
-// The command line's system services on Windows: the console without ENABLE_ECHO_INPUT for the
-// password, GetIfEntry for the link, GetIpForwardTable for the default route, and netsh for the
-// firewall.
+// The command line's system services on Windows: the wide command line, the console read in
+// UTF-16 without ENABLE_ECHO_INPUT for the password, GetIfEntry for the link, GetIpForwardTable
+// for the default route, and netsh for the firewall.
 
 // clang-format off
 #include <winsock2.h>
 #include <windows.h>
+#include <shellapi.h>
 // clang-format on
 #include <io.h>
 #include <stdio.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <iostream>
+#include <string_view>
 #include <vector>
 
 #include "platform/windows/ip_helper.h"
@@ -30,6 +34,36 @@ std::optional<std::string> CommandOutput(const char* command) {
   return output;
 }
 
+std::string Utf8FromWide(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(std::max(size, 0)), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size,
+                      nullptr, nullptr);
+  return utf8;
+}
+
+// One line typed on the console, read as UTF-16 so every character arrives as typed.
+std::optional<std::string> ReadConsoleLine(HANDLE input) {
+  std::wstring line;
+  wchar_t chunk[256];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadConsoleW(input, chunk, 256, &got, nullptr) || got == 0) {
+      if (line.empty()) return std::nullopt;
+      break;
+    }
+    line.append(chunk, got);
+    if (line.find(L'\n') != std::wstring::npos) break;
+  }
+  line = line.substr(0, line.find_first_of(L"\r\n"));
+  std::string utf8 = Utf8FromWide(line);
+  std::fill(line.begin(), line.end(), L'\0');
+  std::fill(std::begin(chunk), std::end(chunk), L'\0');
+  return utf8;
+}
+
 class WindowsSystem final : public CliSystem {
  public:
   bool StderrIsTerminal() override { return _isatty(_fileno(stderr)) != 0; }
@@ -41,12 +75,9 @@ class WindowsSystem final : public CliSystem {
     if (!StdinIsTerminal() || !GetConsoleMode(input, &saved)) return std::nullopt;
     std::cerr << prompt << std::flush;
     SetConsoleMode(input, saved & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
-    std::string line;
-    const bool read = static_cast<bool>(std::getline(std::cin, line));
+    std::optional<std::string> line = ReadConsoleLine(input);
     SetConsoleMode(input, saved);
     std::cerr << '\n';
-    if (!read) return std::nullopt;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
   }
 
@@ -84,6 +115,25 @@ class WindowsSystem final : public CliSystem {
 };
 
 }  // namespace
+
+std::vector<std::string> CommandLineArguments(int argc, const char* const* argv) {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
+  std::vector<std::string> arguments;
+  for (int i = 0; i < count; ++i) arguments.push_back(Utf8FromWide(wide[i]));
+  LocalFree(wide);
+  return arguments;
+}
+
+void ShowUtf8OnTheTerminal() {
+  static UINT saved = 0;
+  if (saved != 0) return;
+  saved = GetConsoleOutputCP();
+  if (saved == 0 || saved == CP_UTF8 || !SetConsoleOutputCP(CP_UTF8)) return;
+  // The console outlives the program: its code page goes back to what the user had.
+  std::atexit([] { SetConsoleOutputCP(saved); });
+}
 
 CliSystem& TheCliSystem() {
   static WindowsSystem system;
