@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "base/terminal_text.h"
 #include "base/windows1252.h"
 #include "protocol/codecs.h"
 
@@ -283,7 +284,8 @@ std::string CamerasToJson(const std::vector<SimulatedCamera>& cameras) {
   for (const SimulatedCamera& camera : cameras) list.push_back(WriteCamera(camera));
   Json document = Json::object();
   document["cameras"] = std::move(list);
-  return document.dump(2) + "\n";
+  // DEL and the C1 controls escaped as the C0 ones are, so the file is safe to print.
+  return EscapeJsonControls(document.dump(2)) + "\n";
 }
 
 std::vector<SimulatedCamera> LoadCamerasFile(const std::string& path) {
