@@ -43,7 +43,9 @@ std::optional<std::pair<std::size_t, char32_t>> Utf8At(std::string_view text, st
   return std::pair<std::size_t, char32_t>{length, c};
 }
 
-bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+bool IsControl(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
 
 }  // namespace
 

@@ -154,7 +154,8 @@ TEST_F(WindowExtrasTest, CopyListDefusesCellsASpreadsheetWouldRun) {
   std::vector<std::string> read;
   for (std::string line; std::getline(lines, line);) read.push_back(line);
   ASSERT_EQ(read.size(), 3u);
-  EXPECT_EQ(read[1], "1\t02-00-5E-10-20-01\t192.168.7.1\t'=HYPERLINK(\"http://x\",\"y\")\tV2.3.1\tdhcp");
+  EXPECT_EQ(read[1],
+            "1\t02-00-5E-10-20-01\t192.168.7.1\t'=HYPERLINK(\"http://x\",\"y\")\tV2.3.1\tdhcp");
   EXPECT_EQ(read[2], "2\t02-00-5E-10-20-02\t192.168.7.2\t' @SUM(A1)\tV2.3.1\tdhcp");
 }
 

@@ -117,7 +117,17 @@ const char* LinkStateWord(LinkState state) {
 
 // Text meant for people on the terminal: whatever a camera or the system put in it, no control
 // character reaches the terminal.
-std::string Shown(std::string_view utf8) { return EscapeForTerminal(utf8); }
+std::string Shown(std::string_view utf8) {
+  return EscapeForTerminal(utf8);
+}
+
+// A name or description the system gave: for the terminal, and for JSON (always valid UTF-8).
+std::string SystemShown(std::string_view text) {
+  return Shown(Utf8FromSystemText(text));
+}
+std::string SystemJson(std::string_view text) {
+  return ValidUtf8(Utf8FromSystemText(text));
+}
 
 std::string MacText(const AdapterRecord& adapter) {
   return FormatMacAddress(std::span<const std::uint8_t, 6>(adapter.address.data(), 6));
@@ -170,8 +180,8 @@ std::vector<AdapterView> ListAllAdapters(AdapterSource& source, CliSystem& syste
 json AdapterJson(const AdapterView& view) {
   // Names and descriptions are the system's bytes, not always UTF-8 (a high byte in an interface
   // name, a description in a non-western code page): JSON takes them as valid UTF-8.
-  return {{"name", ValidUtf8(view.record.interface_name)},
-          {"description", ValidUtf8(view.record.description)},
+  return {{"name", SystemJson(view.record.interface_name)},
+          {"description", SystemJson(view.record.description)},
           {"mac", MacText(view.record)},
           {"ethernet", view.record.type == kAdapterTypeEthernet},
           {"wireless", view.record.type == kAdapterTypeWireless},
@@ -204,7 +214,7 @@ class Command {
     const AdapterRecord& shown = session_->network().adapters().front();
     if (!options_.interface_name.empty() && shown.interface_name != options_.interface_name) {
       context_.err << "tessaly-cli: adapter " << Shown(options_.interface_name)
-                   << " is not usable; using " << Shown(shown.interface_name) << "\n";
+                   << " is not usable; using " << SystemShown(shown.interface_name) << "\n";
     }
   }
 
@@ -282,7 +292,8 @@ class Command {
     }
     for (const AdapterRecord& adapter : session_->network().adapters()) {
       if (const auto address = ParseStrictAddress(adapter.ip_address)) {
-        holders.push_back({"this PC (" + ValidUtf8(adapter.interface_name) + ")", *address});
+        holders.push_back(
+            {"this PC (" + Utf8FromSystemText(adapter.interface_name) + ")", *address});
       }
     }
     return holders;
@@ -321,9 +332,9 @@ int RunAdapters(CliContext& context, const SearchOptions& options) {
   const auto views = ListAllAdapters(session.adapter_source(), context.system, session.network());
   if (options.json) {
     json result = {{"pc",
-                    {{"host_name", ValidUtf8(pc.host_name)},
+                    {{"host_name", SystemJson(pc.host_name)},
                      {"mac", pc.mac_address},
-                     {"adapter", ValidUtf8(pc.adapter_name)},
+                     {"adapter", SystemJson(pc.adapter_name)},
                      {"ip", pc.ip_address},
                      {"mask", pc.subnet_mask},
                      {"gateway", pc.gateway},
@@ -334,8 +345,8 @@ int RunAdapters(CliContext& context, const SearchOptions& options) {
     context.out << DumpJson(result) << "\n";
   } else {
     if (usable) {
-      context.out << "Host name:   " << Shown(pc.host_name) << "\n"
-                  << "Adapter:     " << Shown(pc.adapter_name) << "\n"
+      context.out << "Host name:   " << SystemShown(pc.host_name) << "\n"
+                  << "Adapter:     " << SystemShown(pc.adapter_name) << "\n"
                   << "MAC address: " << pc.mac_address << "\n"
                   << "IP address:  " << pc.ip_address << "\n"
                   << "Subnet mask: " << pc.subnet_mask << "\n"
@@ -343,7 +354,7 @@ int RunAdapters(CliContext& context, const SearchOptions& options) {
                   << "DNS server:  " << pc.dns_server << "\n\n";
     }
     for (const AdapterView& view : views) {
-      context.out << Shown(view.record.interface_name) << "  " << MacText(view.record) << "  "
+      context.out << SystemShown(view.record.interface_name) << "  " << MacText(view.record) << "  "
                   << view.record.ip_address << "/" << view.record.ip_mask << "  link "
                   << LinkStateWord(view.link) << "  " << view.reason << "\n";
     }
@@ -636,7 +647,7 @@ int RunDiagnose(CliContext& context, const SearchOptions& options) {
   out << "Adapters:\n";
   if (views.empty()) out << "  none listed\n";
   for (const AdapterView& view : views) {
-    out << "  " << Shown(view.record.interface_name) << " (" << view.record.ip_address << "/"
+    out << "  " << SystemShown(view.record.interface_name) << " (" << view.record.ip_address << "/"
         << view.record.ip_mask << ", link " << LinkStateWord(view.link) << "): " << view.reason
         << "\n";
   }
@@ -657,14 +668,17 @@ int RunDiagnose(CliContext& context, const SearchOptions& options) {
     std::vector<CameraRecord> found;
     const bool terminal = context.system.StderrIsTerminal();
     if (terminal)
-      context.err << "searching through " << Shown(adapter.interface_name) << "..." << std::flush;
+      context.err << "searching through " << SystemShown(adapter.interface_name) << "..."
+                  << std::flush;
     const SearchSummary summary = SearchCameras(client, context.clock, timeout,
                                                 SearchLimits{kCliSearchCapacity, true}, found);
     if (terminal) context.err << "\r\033[K" << std::flush;
-    out << "  " << Shown(adapter.interface_name) << ": " << found.size() << " cameras answered";
+    out << "  " << SystemShown(adapter.interface_name) << ": " << found.size()
+        << " cameras answered";
     if (summary.ignored > 0) out << ", " << summary.ignored << " other datagrams";
     out << "\n";
-    if (!found.empty() && answered_through.empty()) answered_through = Shown(adapter.interface_name);
+    if (!found.empty() && answered_through.empty())
+      answered_through = SystemShown(adapter.interface_name);
     answers += static_cast<int>(found.size());
   }
 

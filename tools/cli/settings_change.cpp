@@ -39,7 +39,8 @@ std::optional<std::string> ApplySetting(PageValues& page, const PageEntry& entry
   if (!text) {
     const Windows1252Refusal& refusal = *text.refusal;
     // A password's characters stay out of messages.
-    if (entry.password) return option + ": a character is not in the camera's character set (Windows-1252)";
+    if (entry.password)
+      return option + ": a character is not in the camera's character set (Windows-1252)";
     if (refusal.malformed) {
       return option + ": not valid UTF-8 text (at character " +
              std::to_string(refusal.position + 1) + ")";

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hostinfo/adapter_source.h"
@@ -36,6 +37,12 @@ CliSystem& TheCliSystem();
 // terminal's UTF-8 as main() got it; on Windows the wide command line, whatever the ANSI code
 // page (whose conversion would turn a character outside it into '?').
 std::vector<std::string> CommandLineArguments(int argc, const char* const* argv);
+
+// A text the system gave (an adapter's name or description, the host name) in UTF-8 where its
+// encoding is known: on Windows it is in the ANSI code page and is converted from it. On Linux
+// such names are bytes of no fixed encoding and come back as they are; the caller still passes
+// the result through ValidUtf8 or EscapeForTerminal (base/terminal_text.h).
+std::string Utf8FromSystemText(std::string_view text);
 
 // Makes the terminal show the UTF-8 the program prints. Nothing to do on Linux; on Windows a
 // console shows its output code page, which is set to UTF-8 until the program ends.

@@ -223,8 +223,8 @@ class QtDriver : public BackendDriver {
 
   bool PasteCharacters(TSkinEdit& edit, std::u16string_view text) override {
     if (!Focus(edit)) return true;
-    QApplication::clipboard()->setText(QString(reinterpret_cast<const QChar*>(text.data()),
-                                               static_cast<qsizetype>(text.size())));
+    QApplication::clipboard()->setText(
+        QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size())));
     QTest::keyClick(W(edit), Qt::Key_V, Qt::ControlModifier);
     return true;
   }

@@ -15,10 +15,12 @@ TEST(TerminalText, ControlCharactersShowAsEscapesAndPrintableTextPasses) {
       {"\x1b]0;owned\x07\x1b[2J", "\\x1b]0;owned\\x07\\x1b[2J"},
       {"line\r\nnext\ttab", "line\\x0d\\x0anext\\x09tab"},
       {"del\x7f", "del\\x7f"},
-      {"C1 \xC2\x9B" "2J", "C1 \\x9b2J"},               // CSI as a C1 control
+      {"C1 \xC2\x9B"
+       "2J",
+       "C1 \\x9b2J"},                                            // CSI as a C1 control
       {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},  // é €
-      {"a\\x1b", "a\\\\x1b"},                       // a real backslash is doubled
-      {"bad \xFF\xC3", "bad \\xff\\xc3"},           // not UTF-8
+      {"a\\x1b", "a\\\\x1b"},                                    // a real backslash is doubled
+      {"bad \xFF\xC3", "bad \\xff\\xc3"},                        // not UTF-8
   };
   for (const Case& c : cases) EXPECT_EQ(EscapeForTerminal(c.in), c.shown) << c.in;
   EXPECT_EQ(EscapeForTerminal(std::string_view("a\0b", 3)), "a\\x00b");

@@ -31,12 +31,16 @@ TEST(CamsimRecordsJson, WhatIsWrittenReadsBackToTheSameBytes) {
 // 0x93 a quotation mark in the file, not a C1 control.
 TEST(CamsimRecordsJson, TextsAreWindows1252) {
   auto cameras = GenerateCameras(1);
-  StoreSlotText(cameras[0].record.Field(record::kCameraDescription), "\x93" "Caf\xE9\x94 \x80");
+  StoreSlotText(cameras[0].record.Field(record::kCameraDescription),
+                "\x93"
+                "Caf\xE9\x94 \x80");
   const auto json = nlohmann::json::parse(CamerasToJson(cameras));
   EXPECT_EQ(json["cameras"][0]["camera_description"], "\u201CCaf\u00E9\u201D \u20AC");
   const auto read = CamerasFromJson(
       R"({"cameras": [{"mac_address": "02-00-00-00-00-01", "camera_description": "\u20ac5"}]})");
-  EXPECT_EQ(read[0].record.camera_description(), "\x80" "5");
+  EXPECT_EQ(read[0].record.camera_description(),
+            "\x80"
+            "5");
 }
 
 TEST(CamsimRecordsJson, ReadsFieldsByNameWithDefaultsAndNamedFlagSettings) {

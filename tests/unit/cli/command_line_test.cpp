@@ -111,23 +111,27 @@ TEST_F(CommandLineTest, NoUsableAdapterExits1) {
 
 // An adapter whose name and description are not UTF-8 (a high byte in a Linux interface name, a
 // Windows description in another code page) still gives valid JSON, and the table shows it
-// escaped.
+// without raw bytes: escaped on Linux, where such names have no encoding, converted from the
+// ANSI code page (Windows-1252 here) on Windows.
 TEST_F(CommandLineTest, AdapterNamesThatAreNotUtf8StillGiveValidJson) {
   AdapterRecord odd = testing_gui::WiredAdapter("eth\xE9", "10.0.0.5", 1, 2);
   odd.type = kAdapterTypeWireless;
-  odd.description = "R\xE9seau \xCF\xF0\x1b[2J";
+  odd.description = "R\xE9seau\x1b[2J";
   adapters_.adapters = {odd};
   EXPECT_EQ(Run({"adapters", "--json"}), kExitFailed);
   nlohmann::json listing;
   ASSERT_NO_THROW(listing = nlohmann::json::parse(out_.str())) << out_.str();
   ASSERT_EQ(listing["adapters"].size(), 1u);
-  EXPECT_EQ(listing["adapters"][0]["name"], "eth\\xe9");
-  EXPECT_EQ(listing["adapters"][0]["description"], "R\\xe9seau \\xcf\\xf0\x1b[2J");
+  EXPECT_THAT(listing["adapters"][0]["name"].get<std::string>(),
+              testing::AnyOf("eth\\xe9", "eth\u00E9"));
+  EXPECT_THAT(listing["adapters"][0]["description"].get<std::string>(),
+              testing::AnyOf("R\\xe9seau\x1b[2J", "R\u00E9seau\x1b[2J"));
   EXPECT_EQ(out_.str().find('\x1b'), std::string::npos) << "JSON escapes the ESC itself";
 
   out_.str("");
   EXPECT_EQ(Run({"adapters"}), kExitFailed);
-  EXPECT_THAT(out_.str(), testing::StartsWith("eth\\xe9  "));
+  EXPECT_THAT(out_.str(), testing::AnyOf(testing::StartsWith("eth\\xe9  "),
+                                         testing::StartsWith("eth\u00E9  ")));
 }
 
 // Text of the user's that comes back in a message is shown, never obeyed.

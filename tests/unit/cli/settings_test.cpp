@@ -107,8 +107,9 @@ TEST(Settings, RefusesWhatTheControlCouldNotHold) {
       {"current-admin-password", std::string(11, 'p'),
        "--current-admin-password: at most 10 characters, got 11"},
       // Outside Windows-1252: named by its code point, but never a password's character.
-      {"description", "\u041A\u0430\u043C", "--description: the character U+041A (character 1) "
-                                               "is not in the camera's character set (Windows-1252)"},
+      {"description", "\u041A\u0430\u043C",
+       "--description: the character U+041A (character 1) "
+       "is not in the camera's character set (Windows-1252)"},
       {"smtp-domain", "mail\xFF", "--smtp-domain: not valid UTF-8 text (at character 5)"},
       {"new-admin-password", "pa\u017Ass\u0416",
        "--new-admin-password: a character is not in the camera's character set (Windows-1252)"},
@@ -190,8 +191,8 @@ TEST(DryRun, DescribesEveryFieldAndHidesPasswordCharacters) {
 }
 
 // A camera's texts reach the terminal escaped, in the table, the detail lines and the dry run
-// alike; its 8-bit characters show as Windows-1252 in UTF-8 (0x9B is a quotation mark there, not the
-// C1 CSI), and columns still line up.
+// alike; its 8-bit characters show as Windows-1252 in UTF-8 (0x9B is a quotation mark there, not
+// the C1 CSI), and columns still line up.
 TEST(TerminalOutput, CameraTextsNeverDriveTheTerminal) {
   CameraRecord camera = Camera();
   const std::string_view hostile = "\x1b]0;x\x07\x1b[2JCaf\xE9\x9D\x9B";

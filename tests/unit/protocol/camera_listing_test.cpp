@@ -126,8 +126,8 @@ TEST(CameraListingFormulas, CsvAndClipboardListDefuseTheSameCells) {
     EXPECT_EQ(ReadCsv(CameraListCsv(one))[1][3], expected) << description;
     // The tab text then turns the tab or line break into a space; the apostrophe stays first.
     std::string tabbed = expected;
-    std::replace_if(tabbed.begin(), tabbed.end(), [](char c) { return c == '\t' || c == '\r'; },
-                    ' ');
+    std::replace_if(
+        tabbed.begin(), tabbed.end(), [](char c) { return c == '\t' || c == '\r'; }, ' ');
     EXPECT_EQ(Split(CameraListTabText(one), '\t', "\n")[1][3], tabbed) << description;
     EXPECT_EQ(GuardFormula(description), expected);
   }

@@ -11,8 +11,8 @@
 #include <stdio.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <array>
+#include <cstdlib>
 #include <iostream>
 #include <string_view>
 #include <vector>
@@ -124,6 +124,17 @@ std::vector<std::string> CommandLineArguments(int argc, const char* const* argv)
   for (int i = 0; i < count; ++i) arguments.push_back(Utf8FromWide(wide[i]));
   LocalFree(wide);
   return arguments;
+}
+
+std::string Utf8FromSystemText(std::string_view text) {
+  if (text.empty()) return {};
+  const int length = static_cast<int>(text.size());
+  const int size =
+      MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
+  if (size <= 0) return std::string(text);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), length, wide.data(), size);
+  return Utf8FromWide(wide);
 }
 
 void ShowUtf8OnTheTerminal() {

@@ -24,6 +24,8 @@ std::string FromQString(const QString& text) {
   return bytes;
 }
 
-bool IsRepresentable(QChar c) { return ByteOfCodePoint(c.unicode()).has_value(); }
+bool IsRepresentable(QChar c) {
+  return ByteOfCodePoint(c.unicode()).has_value();
+}
 
 }  // namespace tessaly::qt
