@@ -630,9 +630,17 @@ class EditPeerW : public PeerBase<detail::EditPeer> {
   }
 
   // Whether the camera's 8-bit texts can carry the character. The Qt build refuses the others
-  // in its edits; here the ANSI calls would turn them into '?' (or, under another code page,
-  // into bytes the camera reads differently), so they are refused the same way.
-  static bool Representable(wchar_t c) { return ByteOfCodePoint(c).has_value(); }
+  // in its edits; here the ANSI calls would turn them into '?' or a look-alike, so they are
+  // refused the same way. The edit's text is read with the ANSI calls, so the character must
+  // also have a byte of its own in the system's ANSI code page (always so under Windows-1252).
+  static bool Representable(wchar_t c) {
+    if (!ByteOfCodePoint(c).has_value()) return false;
+    char bytes[4];
+    BOOL used_default = FALSE;
+    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &c, 1, bytes,
+                                         sizeof bytes, nullptr, &used_default);
+    return size == 1 && !used_default;
+  }
 
   static LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
                                    DWORD_PTR data) {
