@@ -6,6 +6,13 @@
 namespace tessaly {
 namespace {
 
+// A refused text may be a password: what was converted of it is overwritten, not just dropped.
+void Forget(std::string& bytes) {
+  volatile char* out = bytes.data();
+  for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = 0;
+  bytes.clear();
+}
+
 // 0x80 to 0x9F.
 constexpr std::array<char16_t, 32> kHighBytes = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -95,7 +102,7 @@ Windows1252Text Windows1252FromUtf8(std::string_view utf8) {
     const std::optional<char32_t> c = NextUtf8(utf8, i);
     const std::optional<std::uint8_t> byte = c ? ByteOfCodePoint(*c) : std::nullopt;
     if (!byte) {
-      result.bytes.clear();
+      Forget(result.bytes);
       result.refusal = Windows1252Refusal{c.value_or(0xFFFD), position, !c.has_value()};
       return result;
     }
@@ -119,7 +126,7 @@ Windows1252Text Windows1252FromUtf16(std::u16string_view utf16) {
     }
     const std::optional<std::uint8_t> byte = malformed ? std::nullopt : ByteOfCodePoint(c);
     if (!byte) {
-      result.bytes.clear();
+      Forget(result.bytes);
       result.refusal = Windows1252Refusal{malformed ? 0xFFFD : c, position, malformed};
       return result;
     }

@@ -1,5 +1,8 @@
 #include "protocol/camera_listing.h"
 
+#include "base/terminal_text.h"
+#include "base/windows1252.h"
+
 namespace tessaly {
 
 namespace {
@@ -14,9 +17,7 @@ std::string OneLine(std::string text) {
 }
 
 std::string CsvCell(std::string cell) {
-  const bool formula = !cell.empty() && (cell[0] == '=' || cell[0] == '+' || cell[0] == '@' ||
-                                         (cell[0] == '-' && cell.size() > 1));
-  if (formula) cell.insert(cell.begin(), '\'');
+  cell = GuardFormula(std::move(cell));
   if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
   std::string quoted = "\"";
   for (char c : cell) {
@@ -37,18 +38,17 @@ std::optional<std::string> PageValueText(const PageValues& page, const PageEntry
   return page.*entry.text;
 }
 
-std::string Utf8FromBytes(std::string_view text) {
-  std::string utf8;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      utf8 += c;
-    } else {
-      utf8 += static_cast<char>(0xC0 | (byte >> 6));
-      utf8 += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
-  return utf8;
+std::string DumpJson(const json& value) {
+  return EscapeJsonControls(value.dump(2, ' ', false, json::error_handler_t::replace));
+}
+
+std::string GuardFormula(std::string cell) {
+  if (cell.empty()) return cell;
+  const char first = cell[0];
+  const bool formula = first == '=' || first == '+' || first == '@' || first == '\t' ||
+                       first == '\r' || (first == '-' && cell.size() > 1);
+  if (formula) cell.insert(cell.begin(), '\'');
+  return cell;
 }
 
 json PageValueJson(const PageValues& page, const PageEntry& entry) {
@@ -57,7 +57,7 @@ json PageValueJson(const PageValues& page, const PageEntry& entry) {
   if (entry.is_text() && entry.field->kind == FieldKind::kNumber) {
     if (const auto number = ReadDecimal(*text)) return *number;
   }
-  return Utf8FromBytes(*text);
+  return Utf8FromWindows1252(*text);
 }
 
 json CameraJson(const CameraRecord& record, int number) {
@@ -96,7 +96,7 @@ std::string CameraListTabText(std::span<const CameraRecord> cameras) {
   for (const CameraRecord& record : cameras) {
     const std::vector<std::string> cells = CameraListCells(record, number++);
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      text += OneLine(cells[i]) + (i + 1 == cells.size() ? "\n" : "\t");
+      text += OneLine(GuardFormula(cells[i])) + (i + 1 == cells.size() ? "\n" : "\t");
     }
   }
   return text;
@@ -112,7 +112,7 @@ std::string CameraListCsv(std::span<const CameraRecord> cameras) {
   for (const CameraRecord& record : cameras) {
     const std::vector<std::string> cells = CameraListCells(record, number++);
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      text += CsvCell(Utf8FromBytes(cells[i])) + (i + 1 == cells.size() ? "\r\n" : ",");
+      text += CsvCell(Utf8FromWindows1252(cells[i])) + (i + 1 == cells.size() ? "\r\n" : ",");
     }
   }
   return text;
@@ -122,7 +122,7 @@ std::string CameraListJson(std::span<const CameraRecord> cameras) {
   json list = json::array();
   int number = 1;
   for (const CameraRecord& record : cameras) list.push_back(CameraJson(record, number++));
-  return list.dump(2) + "\n";
+  return DumpJson(list) + "\n";
 }
 
 }  // namespace tessaly

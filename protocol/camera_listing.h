@@ -35,11 +35,19 @@ inline constexpr std::array<CameraListColumn, 6> kCameraListColumns{{{"#", "numb
 // nullopt for a radio group whose value is none of its items.
 std::optional<std::string> PageValueText(const PageValues& page, const PageEntry& entry);
 
-// Texts from a camera are 8-bit characters; JSON and the files wanted UTF-8, so each byte
-// becomes the character of the same number (Latin-1), which keeps every byte readable.
-std::string Utf8FromBytes(std::string_view text);
+// JSON text for a file, a script or a terminal: indented by two, never throwing on a text that
+// is not UTF-8 (such a byte becomes U+FFFD; every text the program makes is UTF-8 already), with
+// DEL and the C1 controls escaped like the C0 ones, so printing it drives no terminal.
+std::string DumpJson(const nlohmann::json& value);
 
-// A page value as JSON: an item word (null when none), a number, or a text in UTF-8.
+// A cell for a spreadsheet: one that starts with '=', '+', '-', '@', a tab or a carriage return
+// would be read as a formula (or lose its first character and then be one), so it gets a leading
+// apostrophe. A lone "-" (the lists' "no value") is left as it is. Camera texts come from the
+// network, so both the CSV file and the clipboard's list pass every cell through here.
+std::string GuardFormula(std::string cell);
+
+// A page value as JSON: an item word (null when none), a number, or a text in UTF-8 (the
+// camera's Windows-1252 converted by base/windows1252.h).
 nlohmann::json PageValueJson(const PageValues& page, const PageEntry& entry);
 
 // One camera: "number" (its place in the search, from 1), every setting a record carries by its
@@ -52,16 +60,18 @@ nlohmann::json CameraJson(const CameraRecord& record, int number);
 std::vector<std::string> CameraListCells(const CameraRecord& record, int number);
 
 // The list as the clipboard takes it: a heading line, then one line per camera, cells separated
-// by tabs, every line ending in '\n', 8-bit characters. A tab or line break inside a cell
-// becomes a space, so each camera stays on one line.
+// by tabs, every line ending in '\n', 8-bit characters. Every cell passes GuardFormula, since the
+// list is meant for pasting into a spreadsheet; then a tab or line break inside it becomes a
+// space, so each camera stays on one line.
 std::string CameraListTabText(std::span<const CameraRecord> cameras);
 
-// The list as a CSV file (RFC 4180): the same heading and cells in UTF-8, quoted where needed,
-// lines ending in CR LF. A cell a spreadsheet would take for a formula (it starts with '=', '+',
-// '@', or '-' and more) gets a leading apostrophe, since descriptions come from the network.
+// The list as a CSV file (RFC 4180): the same heading and cells in UTF-8 (the camera's
+// Windows-1252 read as such), quoted where needed, lines ending in CR LF, every cell through
+// GuardFormula.
 std::string CameraListCsv(std::span<const CameraRecord> cameras);
 
-// The list as a JSON file: an array of CameraJson, the same as tessaly-cli find --json.
+// The list as a JSON file: an array of CameraJson, the same as tessaly-cli find --json, written
+// by DumpJson.
 std::string CameraListJson(std::span<const CameraRecord> cameras);
 
 }  // namespace tessaly

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "base/terminal_text.h"
 #include "protocol/codecs.h"
 #include "protocol/secure_clear.h"
 
@@ -174,7 +175,7 @@ void PrintField(std::ostream& out, std::span<const std::uint8_t> bytes, const Fi
   switch (field.kind) {
     case FieldKind::kMagic:
     case FieldKind::kFixedText:
-      out << '"' << ReadFixedText(bytes) << '"';
+      out << '"' << TerminalTextFromWindows1252(ReadFixedText(bytes)) << '"';
       break;
     case FieldKind::kMac:
       out << FormatMacAddress(bytes.first<6>());
@@ -196,7 +197,7 @@ void PrintField(std::ostream& out, std::span<const std::uint8_t> bytes, const Fi
       } else if (mask_text) {
         out << '"' << std::string(ReadCountedText(bytes).size(), '*') << '"';
       } else {
-        out << '"' << ReadCountedText(bytes) << '"';
+        out << '"' << TerminalTextFromWindows1252(ReadCountedText(bytes)) << '"';
       }
       break;
   }

@@ -142,6 +142,23 @@ TEST_F(WindowExtrasTest, TheMenuActsOnTheCameraUnderThePointer) {
                       "2\t02-00-5E-10-20-02\t192.168.7.2\tGarage, \"east\"\tV2.3.1\tdhcp"}));
 }
 
+// "Copy list" is for pasting into a spreadsheet, and descriptions come from the network: a cell
+// that would run as a formula gets the apostrophe, as in the CSV export.
+TEST_F(WindowExtrasTest, CopyListDefusesCellsASpreadsheetWouldRun) {
+  endpoint_.AnswerAfterSend(20, Respond(1, "=HYPERLINK(\"http://x\",\"y\")", {192, 168, 7, 1}));
+  endpoint_.AnswerAfterSend(30, Respond(2, "\t@SUM(A1)", {192, 168, 7, 2}));
+  form_->cmdFindClick(form_->cmdFind);
+  ASSERT_TRUE(testing_gui::ShowActive(*form_));
+  Choose(0, kCopyList);
+  std::istringstream lines(desktop_.clipboard);
+  std::vector<std::string> read;
+  for (std::string line; std::getline(lines, line);) read.push_back(line);
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(read[1],
+            "1\t02-00-5E-10-20-01\t192.168.7.1\t'=HYPERLINK(\"http://x\",\"y\")\tV2.3.1\tdhcp");
+  EXPECT_EQ(read[2], "2\t02-00-5E-10-20-02\t192.168.7.2\t' @SUM(A1)\tV2.3.1\tdhcp");
+}
+
 TEST_F(WindowExtrasTest, OffTheRowsOrOnAnEmptyListTheItemsThatNeedACameraAreOff) {
   ASSERT_TRUE(testing_gui::ShowActive(*form_));
   Choose(-1, kCopyList);

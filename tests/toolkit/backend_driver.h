@@ -84,6 +84,12 @@ class BackendDriver {
   virtual void TypeText(TSkinEdit& edit, std::string_view text) = 0;
   // Focuses the edit and pastes the text at the caret, over the selection.
   virtual void Paste(TSkinEdit& edit, std::string_view text) = 0;
+  // Focuses the edit and types characters given in UTF-16, as a keyboard or an input method
+  // delivers them, also ones the program's 8-bit texts cannot carry. False when the backend has
+  // no such input (the headless one takes bytes only); nothing is typed then.
+  virtual bool TypeCharacters(TSkinEdit& edit, std::u16string_view text) = 0;
+  // The same text put on the clipboard as Unicode and pasted at the caret.
+  virtual bool PasteCharacters(TSkinEdit& edit, std::u16string_view text) = 0;
   // Focuses the edit and selects its whole text (Ctrl+A).
   virtual void SelectAll(TSkinEdit& edit) = 0;
   // Clicks the radio button of item `index`.

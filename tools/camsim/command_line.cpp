@@ -5,6 +5,7 @@
 #include <ostream>
 #include <random>
 
+#include "base/terminal_text.h"
 #include "protocol/codecs.h"
 #include "tools/camsim/records_json.h"
 #include "tools/camsim/server.h"
@@ -129,7 +130,7 @@ int RunCamsim(int argc, const char* const* argv, std::ostream& out, std::ostream
     if (log) {
       for (const SimulatedCamera& camera : cameras) {
         *log << "camera " << FormatMacAddress(camera.mac_address()) << " \""
-             << camera.record.camera_description() << "\"\n";
+             << TerminalTextFromWindows1252(camera.record.camera_description()) << "\"\n";
       }
     }
     Simulator simulator(std::move(cameras), faults, seed, log);
@@ -161,7 +162,7 @@ int RunCamsim(int argc, const char* const* argv, std::ostream& out, std::ostream
     }
     return 0;
   } catch (const Exception& error) {
-    err << "tessaly-camsim: " << error.what() << '\n';
+    err << "tessaly-camsim: " << EscapeForTerminal(error.what()) << '\n';
     return 1;
   }
 }

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "base/atomic_file.h"
+#include "base/terminal_text.h"
+#include "base/windows1252.h"
 #include "protocol/codecs.h"
 
 namespace tessaly::camsim {
@@ -25,38 +27,9 @@ std::string Shown(const Json& value) {
   return text;
 }
 
-// Record texts are bytes; JSON strings are Unicode. Byte b is the character U+00bb.
-std::string BytesToJsonText(std::string_view bytes) {
-  std::string utf8;
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      utf8 += c;
-    } else {
-      utf8 += static_cast<char>(0xC0 | (b >> 6));
-      utf8 += static_cast<char>(0x80 | (b & 0x3F));
-    }
-  }
-  return utf8;
-}
-
-// The inverse; nothing when a character lies beyond U+00FF. The parser has already checked that
-// the text is well-formed UTF-8.
-std::optional<std::string> JsonTextToBytes(std::string_view utf8) {
-  std::string bytes;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead < 0x80) {
-      bytes += static_cast<char>(lead);
-    } else if ((lead == 0xC2 || lead == 0xC3) && i + 1 < utf8.size()) {
-      const auto next = static_cast<unsigned char>(utf8[++i]);
-      bytes += static_cast<char>(((lead & 0x03) << 6) | (next & 0x3F));
-    } else {
-      return std::nullopt;
-    }
-  }
-  return bytes;
-}
+// Record texts are Windows-1252 bytes, as the cameras' texts are everywhere in the program;
+// JSON strings are Unicode. One conversion for both ways (base/windows1252.h).
+std::string BytesToJsonText(std::string_view bytes) { return Utf8FromWindows1252(bytes); }
 
 std::uint8_t ReadByte(const Json& value, const std::string& where, unsigned most = 255) {
   if (!value.is_number_unsigned() || value.get<std::uint64_t>() > most) {
@@ -68,8 +41,12 @@ std::uint8_t ReadByte(const Json& value, const std::string& where, unsigned most
 
 std::string ReadBytesText(const Json& value, const std::string& where, std::size_t room) {
   if (!value.is_string()) Fail(where, "expected a text, got " + Shown(value));
-  const auto bytes = JsonTextToBytes(value.get_ref<const std::string&>());
-  if (!bytes) Fail(where, "only characters U+0000 to U+00FF fit a camera text");
+  const Windows1252Text text = Windows1252FromUtf8(value.get_ref<const std::string&>());
+  if (!text) {
+    Fail(where, "the character " + CodePointName(text.refusal->code_point) +
+                    " is not in a camera's character set (Windows-1252)");
+  }
+  const std::string* bytes = &text.bytes;
   if (bytes->size() > room) {
     Fail(where, "at most " + std::to_string(room) + " characters fit, got " +
                     std::to_string(bytes->size()));
@@ -264,7 +241,8 @@ std::string CamerasToJson(const std::vector<SimulatedCamera>& cameras) {
   for (const SimulatedCamera& camera : cameras) list.push_back(WriteCamera(camera));
   Json document = Json::object();
   document["cameras"] = std::move(list);
-  return document.dump(2) + "\n";
+  // DEL and the C1 controls escaped as the C0 ones are, so the file is safe to print.
+  return EscapeJsonControls(document.dump(2)) + "\n";
 }
 
 std::vector<SimulatedCamera> LoadCamerasFile(const std::string& path) {

@@ -7,8 +7,9 @@
 //
 // Every record field by its name; addresses as dotted text; the MAC as six hexadecimal pairs
 // joined by '-' or ':'; numbers 0 to 255; flag bytes as a number or as an object of named
-// settings; texts as strings whose characters are the record's bytes (U+0000 to U+00FF, one byte
-// each). Only mac_address is required; a missing field is zero or empty.
+// settings; texts as strings whose characters are the record's bytes read as Windows-1252 (one
+// byte each; 0x80 is the euro sign, and the code page's five holes are the C1 controls of their
+// number). Only mac_address is required; a missing field is zero or empty.
 
 #include <optional>
 #include <string>

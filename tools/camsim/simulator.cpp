@@ -4,6 +4,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "base/terminal_text.h"
 #include "protocol/codecs.h"
 
 namespace tessaly::camsim {
@@ -163,7 +164,7 @@ std::string DescribeDatagram(std::span<const std::uint8_t> datagram) {
     out << "search (" << size << " bytes)";
   } else if (const auto record = CameraRecord::FromDatagram(datagram)) {
     out << "respond (" << size << " bytes) mac_address=" << FormatMacAddress(record->mac_address())
-        << " camera_description=\"" << record->camera_description()
+        << " camera_description=\"" << TerminalTextFromWindows1252(record->camera_description())
         << "\" ip_address=" << FormatIpAddress(record->Address(record::kIpAddress));
   } else if (const auto parameters = ParameterDatagram::FromDatagram(datagram)) {
     out << "parameter (" << size << " bytes) " << *parameters;

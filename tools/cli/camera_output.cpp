@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/terminal_text.h"
 #include "protocol/codecs.h"
 
 namespace tessaly::cli {
@@ -13,14 +14,22 @@ namespace {
 
 using nlohmann::json;
 
+// A value for the terminal: camera texts may carry control characters.
 std::string Shown(const json& value) {
   if (value.is_null()) return "-";
-  if (value.is_string()) return value.get<std::string>();
+  if (value.is_string()) return EscapeForTerminal(value.get<std::string>());
   return value.dump();
 }
 
+// Characters of UTF-8 text, for lining columns up.
+std::size_t Width(std::string_view utf8) {
+  return static_cast<std::size_t>(
+      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
 std::string Pad(std::string text, std::size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
+  const std::size_t shown = Width(text);
+  if (shown < width) text.append(width - shown, ' ');
   return text;
 }
 
@@ -34,11 +43,11 @@ std::string CameraTableText(std::span<const CameraRecord> cameras) {
   for (const CameraRecord& record : cameras) {
     rows.emplace_back();
     for (const std::string& cell : CameraListCells(record, number++))
-      rows.back().push_back(Utf8FromBytes(cell));
+      rows.back().push_back(TerminalTextFromWindows1252(cell));
   }
   std::vector<std::size_t> widths(kCameraListColumns.size(), 0);
   for (const auto& row : rows) {
-    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], Width(row[i]));
   }
   std::string text;
   for (const auto& row : rows) {
@@ -129,12 +138,12 @@ std::string DescribeParameterDatagram(const ParameterDatagram& datagram) {
         } else if (secret) {
           out << "<new, " << static_cast<unsigned>(bytes[0]) << " characters>";
         } else {
-          out << '"' << ReadCountedText(bytes) << '"';
+          out << '"' << TerminalTextFromWindows1252(ReadCountedText(bytes)) << '"';
         }
         break;
       }
       case FieldKind::kFixedText:
-        out << '"' << ReadFixedText(bytes) << '"';
+        out << '"' << TerminalTextFromWindows1252(ReadFixedText(bytes)) << '"';
         break;
     }
     out << '\n';

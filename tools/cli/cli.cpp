@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/terminal_text.h"
+#include "base/windows1252.h"
 #include "hostinfo/host_network.h"
 #include "platform/exception.h"
 #include "protocol/camera_search.h"
@@ -116,6 +118,20 @@ const char* LinkStateWord(LinkState state) {
   return "unknown";
 }
 
+// Text meant for people on the terminal: whatever a camera or the system put in it, no control
+// character reaches the terminal.
+std::string Shown(std::string_view utf8) {
+  return EscapeForTerminal(utf8);
+}
+
+// A name or description the system gave: for the terminal, and for JSON (always valid UTF-8).
+std::string SystemShown(std::string_view text) {
+  return Shown(Utf8FromSystemText(text));
+}
+std::string SystemJson(std::string_view text) {
+  return ValidUtf8(Utf8FromSystemText(text));
+}
+
 std::string MacText(const AdapterRecord& adapter) {
   return FormatMacAddress(std::span<const std::uint8_t, 6>(adapter.address.data(), 6));
 }
@@ -165,8 +181,10 @@ std::vector<AdapterView> ListAllAdapters(AdapterSource& source, CliSystem& syste
 }
 
 json AdapterJson(const AdapterView& view) {
-  return {{"name", view.record.interface_name},
-          {"description", view.record.description},
+  // Names and descriptions are the system's bytes, not always UTF-8 (a high byte in an interface
+  // name, a description in a non-western code page): JSON takes them as valid UTF-8.
+  return {{"name", SystemJson(view.record.interface_name)},
+          {"description", SystemJson(view.record.description)},
           {"mac", MacText(view.record)},
           {"ethernet", view.record.type == kAdapterTypeEthernet},
           {"wireless", view.record.type == kAdapterTypeWireless},
@@ -198,8 +216,8 @@ class Command {
     }
     const AdapterRecord& shown = session_->network().adapters().front();
     if (!options_.interface_name.empty() && shown.interface_name != options_.interface_name) {
-      context_.err << "tessaly-cli: adapter " << options_.interface_name << " is not usable; using "
-                   << shown.interface_name << "\n";
+      context_.err << "tessaly-cli: adapter " << Shown(options_.interface_name)
+                   << " is not usable; using " << SystemShown(shown.interface_name) << "\n";
     }
   }
 
@@ -267,7 +285,7 @@ class Command {
     for (const CameraRecord& record : cameras_) {
       if (skip.contains(record.mac_address())) continue;
       const std::string who = "camera " + FormatMacAddress(record.mac_address()) + " (" +
-                              record.camera_description() + ")";
+                              Utf8FromWindows1252(record.camera_description()) + ")";
       const Ipv4Address used = record.Address(record::kUsedIpAddress);
       if (AddressNumber(used) != 0) holders.push_back({who, used});
       const Ipv4Address fixed = record.Address(record::kIpAddress);
@@ -277,7 +295,8 @@ class Command {
     }
     for (const AdapterRecord& adapter : session_->network().adapters()) {
       if (const auto address = ParseIpv4Address(adapter.ip_address)) {
-        holders.push_back({"this PC (" + adapter.interface_name + ")", *address});
+        holders.push_back(
+            {"this PC (" + Utf8FromSystemText(adapter.interface_name) + ")", *address});
       }
     }
     return holders;
@@ -316,9 +335,9 @@ int RunAdapters(CliContext& context, const SearchOptions& options) {
   const auto views = ListAllAdapters(session.adapter_source(), context.system, session.network());
   if (options.json) {
     json result = {{"pc",
-                    {{"host_name", pc.host_name},
+                    {{"host_name", SystemJson(pc.host_name)},
                      {"mac", pc.mac_address},
-                     {"adapter", pc.adapter_name},
+                     {"adapter", SystemJson(pc.adapter_name)},
                      {"ip", pc.ip_address},
                      {"mask", pc.subnet_mask},
                      {"gateway", pc.gateway},
@@ -326,11 +345,11 @@ int RunAdapters(CliContext& context, const SearchOptions& options) {
                    {"adapters", json::array()}};
     if (!usable) result["pc"] = nullptr;
     for (const AdapterView& view : views) result["adapters"].push_back(AdapterJson(view));
-    context.out << result.dump(2) << "\n";
+    context.out << DumpJson(result) << "\n";
   } else {
     if (usable) {
-      context.out << "Host name:   " << pc.host_name << "\n"
-                  << "Adapter:     " << pc.adapter_name << "\n"
+      context.out << "Host name:   " << SystemShown(pc.host_name) << "\n"
+                  << "Adapter:     " << SystemShown(pc.adapter_name) << "\n"
                   << "MAC address: " << pc.mac_address << "\n"
                   << "IP address:  " << pc.ip_address << "\n"
                   << "Subnet mask: " << pc.subnet_mask << "\n"
@@ -338,7 +357,7 @@ int RunAdapters(CliContext& context, const SearchOptions& options) {
                   << "DNS server:  " << pc.dns_server << "\n\n";
     }
     for (const AdapterView& view : views) {
-      context.out << view.record.interface_name << "  " << MacText(view.record) << "  "
+      context.out << SystemShown(view.record.interface_name) << "  " << MacText(view.record) << "  "
                   << view.record.ip_address << "/" << view.record.ip_mask << "  link "
                   << LinkStateWord(view.link) << "  " << view.reason << "\n";
     }
@@ -361,7 +380,7 @@ int RunFind(CliContext& context, const SearchOptions& options) {
     json list = json::array();
     int number = 1;
     for (const CameraRecord& record : cameras) list.push_back(CameraJson(record, number++));
-    context.out << list.dump(2) << "\n";
+    context.out << DumpJson(list) << "\n";
   } else if (!cameras.empty()) {
     context.out << CameraTableText(cameras);
   }
@@ -377,7 +396,7 @@ int RunShow(CliContext& context, const SearchOptions& options, const std::string
   command.Search();
   const CameraRecord& camera = command.Camera(name, true);
   if (options.json) {
-    context.out << CameraJson(camera, command.NumberOf(camera)).dump(2) << "\n";
+    context.out << DumpJson(CameraJson(camera, command.NumberOf(camera))) << "\n";
   } else {
     context.out << CameraDetailText(camera, command.NumberOf(camera));
   }
@@ -508,7 +527,7 @@ int RunSet(CliContext& context, const SearchOptions& options, const SetRequest& 
 
   const ParameterBuild build = BuildParameterDatagram(page, camera);
   if (!build.ok()) {
-    context.err << "tessaly-cli: " << OneLine(InvalidInputMessage(*build.refused)) << "\n";
+    context.err << "tessaly-cli: " << Shown(OneLine(InvalidInputMessage(*build.refused))) << "\n";
     return kExitFailed;
   }
   const bool address_changed =
@@ -518,7 +537,7 @@ int RunSet(CliContext& context, const SearchOptions& options, const SetRequest& 
       });
   const auto warnings = AddressWarnings(command, *build.datagram, address_changed);
   for (const std::string& warning : warnings)
-    context.err << "tessaly-cli: warning: " << warning << "\n";
+    context.err << "tessaly-cli: warning: " << Shown(warning) << "\n";
   const bool stopped = !warnings.empty() && !request.force;
 
   if (request.dry_run) {
@@ -613,10 +632,10 @@ int RunAssign(CliContext& context, const SearchOptions& options, const AssignReq
                 << FormatIpAddress(camera.Address(record::kUsedIpAddress)) << " -> "
                 << step.page.ip_address << "  mask " << step.page.subnet_mask << "  gateway "
                 << step.page.gateway << "  dns " << step.page.dns_server << "  \""
-                << camera.camera_description() << "\"\n";
+                << TerminalTextFromWindows1252(camera.camera_description()) << "\"\n";
     for (const std::string& warning : step.warnings) {
       context.err << "tessaly-cli: warning: " << FormatMacAddress(camera.mac_address()) << ": "
-                  << warning << "\n";
+                  << Shown(warning) << "\n";
     }
     steps.push_back(std::move(step));
   }
@@ -634,7 +653,7 @@ int RunAssign(CliContext& context, const SearchOptions& options, const AssignReq
     const ParameterBuild build = BuildParameterDatagram(step.page, *step.camera);
     if (!build.ok()) {
       context.out << mac << " " << step.page.ip_address
-                  << " refused: " << OneLine(InvalidInputMessage(*build.refused)) << "\n";
+                  << " refused: " << Shown(OneLine(InvalidInputMessage(*build.refused))) << "\n";
       status = kExitFailed;
       continue;
     }
@@ -660,7 +679,7 @@ int RunDiagnose(CliContext& context, const SearchOptions& options) {
   out << "Adapters:\n";
   if (views.empty()) out << "  none listed\n";
   for (const AdapterView& view : views) {
-    out << "  " << view.record.interface_name << " (" << view.record.ip_address << "/"
+    out << "  " << SystemShown(view.record.interface_name) << " (" << view.record.ip_address << "/"
         << view.record.ip_mask << ", link " << LinkStateWord(view.link) << "): " << view.reason
         << "\n";
   }
@@ -681,14 +700,17 @@ int RunDiagnose(CliContext& context, const SearchOptions& options) {
     std::vector<CameraRecord> found;
     const bool terminal = context.system.StderrIsTerminal();
     if (terminal)
-      context.err << "searching through " << adapter.interface_name << "..." << std::flush;
+      context.err << "searching through " << SystemShown(adapter.interface_name) << "..."
+                  << std::flush;
     const SearchSummary summary = SearchCameras(client, context.clock, timeout,
                                                 SearchLimits{kCliSearchCapacity, true}, found);
     if (terminal) context.err << "\r\033[K" << std::flush;
-    out << "  " << adapter.interface_name << ": " << found.size() << " cameras answered";
+    out << "  " << SystemShown(adapter.interface_name) << ": " << found.size()
+        << " cameras answered";
     if (summary.ignored > 0) out << ", " << summary.ignored << " other datagrams";
     out << "\n";
-    if (!found.empty() && answered_through.empty()) answered_through = adapter.interface_name;
+    if (!found.empty() && answered_through.empty())
+      answered_through = SystemShown(adapter.interface_name);
     answers += static_cast<int>(found.size());
   }
 
@@ -706,7 +728,7 @@ int RunDiagnose(CliContext& context, const SearchOptions& options) {
                         : firewall.verdict == FirewallVerdict::kDrops ? "drops camera answers"
                                                                       : "cannot tell";
   out << "Input firewall" << (reading.tool.empty() ? "" : " (" + reading.tool + ")") << ": "
-      << verdict << " (" << firewall.detail << ")\n";
+      << verdict << " (" << Shown(firewall.detail) << ")\n";
 
   out << "\nSummary: ";
   int status = kExitOk;
@@ -729,7 +751,7 @@ int RunDiagnose(CliContext& context, const SearchOptions& options) {
     status = kExitFailed;
   } else {
     out << "no camera answered; whether the firewall drops answers could not be told ("
-        << firewall.detail << ").\n";
+        << Shown(firewall.detail) << ").\n";
     status = kExitFailed;
   }
   return status;
@@ -835,11 +857,11 @@ int RunCli(int argc, const char* const* argv, CliContext& context) {
     if (*assign) return RunAssign(context, options, assign_request);
     if (*diagnose) return RunDiagnose(context, options);
   } catch (const Stop& stop) {
-    context.err << "tessaly-cli: " << stop.message << "\n";
+    context.err << "tessaly-cli: " << Shown(stop.message) << "\n";
     return stop.status;
   } catch (const std::exception& error) {
     // Socket errors and anything else that ends a command: its message, on one line.
-    context.err << "tessaly-cli: " << OneLine(error.what()) << "\n";
+    context.err << "tessaly-cli: " << Shown(OneLine(error.what())) << "\n";
     return kExitFailed;
   }
   return kExitUsage;

@@ -1,4 +1,6 @@
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "platform/dll_search.h"
 #include "platform/module_path.h"
@@ -15,5 +17,9 @@ int main(int argc, char** argv) {
                                    std::cout,
                                    std::cerr,
                                    session};
-  return tessaly::cli::RunCli(argc, argv, context);
+  tessaly::cli::ShowUtf8OnTheTerminal();
+  const std::vector<std::string> arguments = tessaly::cli::CommandLineArguments(argc, argv);
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+  return tessaly::cli::RunCli(static_cast<int>(pointers.size()), pointers.data(), context);
 }

@@ -1,5 +1,8 @@
 #include "tools/cli/settings_change.h"
 
+#include "base/windows1252.h"
+#include "protocol/secure_clear.h"
+
 namespace tessaly::cli {
 
 std::vector<const PageEntry*> SettingEntries() {
@@ -30,16 +33,36 @@ std::optional<std::string> ApplySetting(PageValues& page, const PageEntry& entry
     return std::nullopt;
   }
   if (!entry.editable) return option + " cannot be changed";
-  const std::size_t limit = entry.max_length();
-  if (limit > 0 && value.size() > limit) {
-    return option + ": at most " + std::to_string(limit) + " characters, got " +
-           std::to_string(value.size());
+  // The user's text is UTF-8 (the Windows build turns its wide command line into UTF-8); the
+  // camera keeps Windows-1252, one byte per character, so limits count characters.
+  Windows1252Text text = Windows1252FromUtf8(value);
+  if (!text) {
+    const Windows1252Refusal& refusal = *text.refusal;
+    // A password's characters stay out of messages.
+    if (entry.password)
+      return option + ": a character is not in the camera's character set (Windows-1252)";
+    if (refusal.malformed) {
+      return option + ": not valid UTF-8 text (at character " +
+             std::to_string(refusal.position + 1) + ")";
+    }
+    return option + ": the character " + CodePointName(refusal.code_point) + " (character " +
+           std::to_string(refusal.position + 1) +
+           ") is not in the camera's character set (Windows-1252)";
   }
-  if (entry.password && value.empty()) {
+  const std::size_t limit = entry.max_length();
+  if (limit > 0 && text.bytes.size() > limit) {
+    const std::size_t got = text.bytes.size();
+    SecureClear(text.bytes);
+    return option + ": at most " + std::to_string(limit) + " characters, got " +
+           std::to_string(got);
+  }
+  if (entry.password && text.bytes.empty()) {
     return option + ": a password cannot be empty (an empty one keeps the camera's)";
   }
-  // In place: a temporary moved from would leave a password's bytes behind.
-  (page.*entry.text).assign(value);
+  // In place, then the converted copy cleared: a string moved from or left behind would keep a
+  // password's bytes.
+  (page.*entry.text).assign(text.bytes);
+  SecureClear(text.bytes);
   return std::nullopt;
 }
 

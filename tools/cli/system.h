@@ -7,6 +7,8 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "hostinfo/adapter_source.h"
 #include "tools/cli/firewall.h"
@@ -21,9 +23,10 @@ class CliSystem {
 
   virtual bool StderrIsTerminal() = 0;
   virtual bool StdinIsTerminal() = 0;
-  // Shows prompt on the terminal and reads one line from it without echo, bounded as
-  // ReadSecretLine (secret_input.h) is; the echo comes back however the read ends, SIGINT and
-  // SIGTERM included. Nothing when there is no terminal or the input ended.
+  // Shows prompt on the terminal and reads one line from it without echo, as UTF-8 (Windows
+  // reads the console in UTF-16), bounded as ReadSecretLine (secret_input.h) is; the echo comes
+  // back however the read ends, SIGINT and SIGTERM included. Nothing when there is no terminal or
+  // the input ended.
   virtual std::optional<std::string> ReadSecret(const std::string& prompt) = 0;
   // holding: a password is about to be in memory, so no core dump or debugger attached by another
   // user may read it; false when it has been cleared.
@@ -38,5 +41,20 @@ class CliSystem {
 inline constexpr std::chrono::milliseconds kFirewallToolTimeout{10'000};
 
 CliSystem& TheCliSystem();
+
+// The program's arguments as UTF-8, the form every option's text is read in. On Linux the
+// terminal's UTF-8 as main() got it; on Windows the wide command line, whatever the ANSI code
+// page (whose conversion would turn a character outside it into '?').
+std::vector<std::string> CommandLineArguments(int argc, const char* const* argv);
+
+// A text the system gave (an adapter's name or description, the host name) in UTF-8 where its
+// encoding is known: on Windows it is in the ANSI code page and is converted from it. On Linux
+// such names are bytes of no fixed encoding and come back as they are; the caller still passes
+// the result through ValidUtf8 or EscapeForTerminal (base/terminal_text.h).
+std::string Utf8FromSystemText(std::string_view text);
+
+// Makes the terminal show the UTF-8 the program prints. Nothing to do on Linux; on Windows a
+// console shows its output code page, which is set to UTF-8 until the program ends.
+void ShowUtf8OnTheTerminal();
 
 }  // namespace tessaly::cli

@@ -20,8 +20,25 @@ fail() {
 }
 
 # tessaly-cli in the pc namespace with the lab's short time-outs; standard error in cli.err.
+# CLI_WRAPPER (words) runs it through another program: Wine for the Windows build.
 run() {
-  lab_pc "$cli" "$@" --config "$LAB_DIR/cli.ini" 2>cli.err
+  # shellcheck disable=SC2086  # the wrapper is words
+  lab_pc ${CLI_WRAPPER:-} "$cli" "$@" --config "$(config_path)" 2>cli.err
+}
+
+# The configuration's path as the program takes it (Wine maps the root to drive Z:).
+config_path() {
+  if [ -n "${CLI_WRAPPER:-}" ]; then echo "Z:$LAB_DIR/cli.ini" | tr / '\\'; else echo "$LAB_DIR/cli.ini"; fi
+}
+
+# Fails when a file holds a control character a terminal would obey (ESC, BEL, CSI).
+no_controls() {
+  local file
+  for file in "$@"; do
+    if LC_ALL=C grep -qP '[\x07\x1b]|\xc2[\x80-\x9f]' "$file"; then
+      fail "$file holds control characters: $(od -c "$file" | head -20)"
+    fi
+  done
 }
 
 # Expects exit status $1 from the command after it.
@@ -136,6 +153,47 @@ with open(sys.argv[2], "w") as out:
       grep -qF "Invalid input in ${parts[1]} field." cli.err || fail "'${parts[0]}': $(cat cli.err)"
     done
     check_state unchanged before.json "$CAMSIM_STATE" || fail "a refused change reached a camera"
+    ;;
+
+  texts)
+    # Camera 1's texts are escape sequences; camera 2's are Windows-1252 beyond ASCII.
+    hostile=$(jq -r '.cameras[0].mac_address' "$CAMSIM_STATE")
+    plain=$(jq -r '.cameras[1].mac_address' "$CAMSIM_STATE")
+    expect_status 0 run find
+    no_controls cli.out cli.err
+    grep -qF '\x1b]0;owned\x07\x1b[2J\x9d1;1H=HYPERLINK(1)' cli.out || fail "find: $(cat cli.out)"
+    grep -qF 'V1\x1b[A\x1b[K' cli.out || fail "find shows no escaped firmware: $(cat cli.out)"
+    grep -qF "Café € “door”" cli.out || fail "find: $(cat cli.out)"
+    if [ -z "${CLI_WRAPPER:-}" ]; then
+      expect_status 0 run find --json
+      no_controls cli.out
+      [ "$(jq -r '.[0].description' cli.out)" = "$(jq -r '.cameras[0].camera_description' "$CAMSIM_STATE")" ] ||
+        fail "find --json changed the description: $(cat cli.out)"
+      grep -qF '\u009d1;1H' cli.out || fail "C1 control not escaped in JSON: $(cat cli.out)"
+      expect_status 0 run show "$hostile"
+      no_controls cli.out cli.err
+      # The plan the operator approves, and the address warnings naming other cameras.
+      expect_status 0 run assign --from 192.168.1.62 --mask 255.255.255.0 --gateway 192.168.1.1 \
+        "$hostile"
+      no_controls cli.out cli.err
+      grep -qF '\x1b]0;owned' cli.out || fail "plan: $(cat cli.out)"
+      expect_status 1 run set "$plain" --network fixed --ip 192.168.1.61 --mask 255.255.255.0 \
+        --gateway 192.168.1.1
+      no_controls cli.out cli.err
+      grep -qF "is already used by camera $hostile (\x1b]0;owned" cli.err || fail "$(cat cli.err)"
+    fi
+    # The user's UTF-8 becomes the camera's Windows-1252; outside it is refused with the field.
+    cp "$CAMSIM_STATE" before.json
+    expect_status 2 run set "$plain" --description "Ţest"
+    grep -qF -- "--description: the character U+0162" cli.err || fail "$(cat cli.err)"
+    check_state unchanged before.json "$CAMSIM_STATE" || fail "a refused text reached the camera"
+    forty=$(printf 'é%.0s' $(seq 40))
+    twenty=$(printf 'é%.0s' $(seq 20))
+    expect_status 2 run set "$plain" --description "${forty}é"
+    grep -qF -- "--description: at most 40 characters, got 41" cli.err || fail "$(cat cli.err)"
+    expect_status 0 run set "$plain" --description "Öffnung € ${twenty}"
+    check_state changed before.json "$CAMSIM_STATE" "$plain" \
+      "{\"camera_description\": \"Öffnung € ${twenty}\"}" || fail "camsim state: see above"
     ;;
 
   no_ack)

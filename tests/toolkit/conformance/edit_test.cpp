@@ -131,6 +131,21 @@ TEST_F(EditTest, EveryByteValueComesBackAsItWasSet) {
   EXPECT_EQ(edit_->Text(), "caf\xE9 \x80");
 }
 
+// The cameras keep Windows-1252: a character outside it is refused as it is typed or pasted
+// (the whole paste), never kept as '?'; the code page's own marks come back as their bytes.
+TEST_F(EditTest, CharactersOutsideWindows1252AreRefused) {
+  edit_->SetMaxLength(0);
+  if (!driver.TypeCharacters(*edit_, u"Caf\u00E9\u0162 \u20AC\U0001F600")) {
+    GTEST_SKIP() << "this backend's input is bytes only";
+  }
+  EXPECT_EQ(edit_->Text(), "Caf\xE9 \x80");
+  driver.SelectAll(*edit_);
+  ASSERT_TRUE(driver.PasteCharacters(*edit_, u"x\u0416y"));
+  EXPECT_EQ(edit_->Text(), "Caf\xE9 \x80");
+  driver.PasteCharacters(*edit_, u"\u201Cok\u201D \u0161");
+  EXPECT_EQ(edit_->Text(), "\x93ok\x94 \x9A");
+}
+
 TEST_F(EditTest, ReadOnlyAndDisabledEditsCannotBeFocusedOrChanged) {
   auto* other = form->Create<TSkinEdit>("other");
   other->SetBounds(10, 40, 100, 19);

@@ -66,6 +66,8 @@ class HeadlessDriver : public BackendDriver {
   }
   void TypeText(TSkinEdit& edit, std::string_view text) override { headless::TypeText(edit, text); }
   void Paste(TSkinEdit& edit, std::string_view text) override { headless::Paste(edit, text); }
+  bool TypeCharacters(TSkinEdit&, std::u16string_view) override { return false; }
+  bool PasteCharacters(TSkinEdit&, std::u16string_view) override { return false; }
   void SelectAll(TSkinEdit& edit) override { headless::SelectAll(edit); }
   void ClickItem(TSkinRadioGroup& group, int index) override { headless::ClickItem(group, index); }
   void SelectRow(TSkinListView& list, int row) override { headless::SelectRow(list, row); }

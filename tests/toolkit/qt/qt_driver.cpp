@@ -211,6 +211,25 @@ class QtDriver : public BackendDriver {
     QTest::keyClick(W(edit), Qt::Key_V, Qt::ControlModifier);
   }
 
+  bool TypeCharacters(TSkinEdit& edit, std::u16string_view text) override {
+    if (!Focus(edit)) return true;
+    QWidget* widget = W(edit);
+    for (char16_t c : text) {
+      QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(QChar(c)), Qt::NoModifier);
+      QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(QChar(c)),
+                          Qt::NoModifier);
+    }
+    return true;
+  }
+
+  bool PasteCharacters(TSkinEdit& edit, std::u16string_view text) override {
+    if (!Focus(edit)) return true;
+    QApplication::clipboard()->setText(
+        QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size())));
+    QTest::keyClick(W(edit), Qt::Key_V, Qt::ControlModifier);
+    return true;
+  }
+
   void SelectAll(TSkinEdit& edit) override {
     if (Focus(edit)) QTest::keyClick(W(edit), Qt::Key_A, Qt::ControlModifier);
   }

@@ -45,6 +45,24 @@ TEST(Win32Clipboard, ABlockIsReadUpToItsFirstZeroAndNeverPastItsEnd) {
   for (HGLOBAL block : blocks) GlobalFree(block);
 }
 
+// The edits paste CF_UNICODETEXT (so a character outside the ANSI code page can be refused); its
+// blocks are read by the same rule, counted in UTF-16 units.
+TEST(Win32Clipboard, AUnicodeBlockIsReadWithinItsSizeToo) {
+  std::vector<HGLOBAL> blocks;
+  for (std::size_t units = 1; units <= 40; ++units) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, units * sizeof(wchar_t));
+    const SIZE_T size = GlobalSize(block) / sizeof(wchar_t);
+    auto* chars = static_cast<wchar_t*>(GlobalLock(block));
+    std::wstring text;
+    for (SIZE_T i = 0; i < size; ++i) text.push_back(static_cast<wchar_t>(L'a' + i % 26));
+    std::copy(text.begin(), text.end(), chars);
+    GlobalUnlock(block);
+    blocks.push_back(block);
+    EXPECT_TRUE(win32::ClipboardBlockWideText(block) == text) << units;
+  }
+  for (HGLOBAL block : blocks) GlobalFree(block);
+}
+
 class Win32ClipboardTest : public ConformanceTest {};
 
 // Through the system's clipboard. Wine ends every text block it hands out with a zero byte of

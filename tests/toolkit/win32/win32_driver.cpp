@@ -417,6 +417,31 @@ class Win32Driver : public BackendDriver {
     Pump();
   }
 
+  bool TypeCharacters(TSkinEdit& edit, std::u16string_view text) override {
+    if (!Focus(edit)) return true;
+    HWND hwnd = NativeWindow(edit);
+    for (char16_t c : text) PostMessageW(hwnd, WM_CHAR, c, 1);
+    Pump();
+    return true;
+  }
+
+  bool PasteCharacters(TSkinEdit& edit, std::u16string_view text) override {
+    if (!Focus(edit)) return true;
+    HWND hwnd = NativeWindow(edit);
+    if (!OpenClipboard(hwnd)) return true;
+    EmptyClipboard();
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    auto* chars = static_cast<wchar_t*>(GlobalLock(data));
+    std::copy(text.begin(), text.end(), chars);
+    chars[text.size()] = L'\0';
+    GlobalUnlock(data);
+    SetClipboardData(CF_UNICODETEXT, data);
+    CloseClipboard();
+    PostMessageA(hwnd, WM_PASTE, 0, 0);
+    Pump();
+    return true;
+  }
+
   void SelectAll(TSkinEdit& edit) override {
     if (!Focus(edit)) return;
     SendMessageA(NativeWindow(edit), EM_SETSEL, 0, -1);

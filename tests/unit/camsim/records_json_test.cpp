@@ -27,6 +27,22 @@ TEST(CamsimRecordsJson, WhatIsWrittenReadsBackToTheSameBytes) {
   EXPECT_EQ(CamerasFromJson(json), cameras);
 }
 
+// The texts are Windows-1252, as the window and tessaly-cli read them: 0x80 is the euro sign and
+// 0x93 a quotation mark in the file, not a C1 control.
+TEST(CamsimRecordsJson, TextsAreWindows1252) {
+  auto cameras = GenerateCameras(1);
+  StoreSlotText(cameras[0].record.Field(record::kCameraDescription),
+                "\x93"
+                "Caf\xE9\x94 \x80");
+  const auto json = nlohmann::json::parse(CamerasToJson(cameras));
+  EXPECT_EQ(json["cameras"][0]["camera_description"], "\u201CCaf\u00E9\u201D \u20AC");
+  const auto read = CamerasFromJson(
+      R"({"cameras": [{"mac_address": "02-00-00-00-00-01", "camera_description": "\u20ac5"}]})");
+  EXPECT_EQ(read[0].record.camera_description(),
+            "\x80"
+            "5");
+}
+
 TEST(CamsimRecordsJson, ReadsFieldsByNameWithDefaultsAndNamedFlagSettings) {
   const auto cameras = CamerasFromJson(R"({"cameras": [
     {"mac_address": "02:aa:bb:cc:dd:0F", "ip_address": "10.0.0.7", "email_hour": 23,
@@ -92,8 +108,8 @@ TEST(CamsimRecordsJson, BadRecordsAreRefusedNamingTheField) {
        "cameras[1].camera_description: at most 47 characters fit, got 48"},
       {R"("mac_address": "02-00-00-00-00-02", "firmware_version": "1234567890123456789")",
        "cameras[1].firmware_version: at most 18 characters fit, got 19"},
-      {R"("mac_address": "02-00-00-00-00-02", "smtp_domain": "\u20ac")",
-       "cameras[1].smtp_domain: only characters U+0000 to U+00FF"},
+      {R"("mac_address": "02-00-00-00-00-02", "smtp_domain": "\u0416")",
+       "cameras[1].smtp_domain: the character U+0416 is not in a camera's character set"},
       {R"("mac_address": "02-00-00-00-00-02", "smtp_domain": 7)",
        "cameras[1].smtp_domain: expected a text"},
       {R"("mac_address": "02-00-00-00-00-02", "hostname": "x")",

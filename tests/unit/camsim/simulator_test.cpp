@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "protocol/codecs.h"
+
 namespace tessaly::camsim {
 namespace {
 
@@ -138,6 +140,21 @@ TEST(CamsimDescribe, MasksPasswordsAndNamesTheKind) {
   const AckDatagram ack = MakeAck(cameras[0].mac_address());
   EXPECT_EQ(DescribeDatagram(ack), "ack (22 bytes) mac_address=02-54-53-00-00-01");
   EXPECT_EQ(DescribeDatagram(std::span(ack).first(16)), "ack (16 bytes)");
+
+  // The log is read on a terminal: a text that carries escape sequences shows them escaped.
+  WriteCountedText(datagram.Field(parameter::kCameraDescription), 40, "\x1b]0;x\x07\xE9");
+  const std::string with_text = DescribeDatagram(datagram.bytes());
+  EXPECT_NE(with_text.find("camera_description=\"\\x1b]0;x\\x07\u00E9\""), std::string::npos)
+      << with_text;
+  EXPECT_EQ(with_text.find('\x1b'), std::string::npos);
+  const CameraRecord::Bytes& record = cameras[0].record.bytes();
+  std::vector<std::uint8_t> respond(record.begin(), record.end());
+  respond[record::kCameraDescription.offset] = 2;
+  respond[record::kCameraDescription.offset + 1] = 0x1b;
+  respond[record::kCameraDescription.offset + 2] = 0x9d;
+  const std::string respond_text = DescribeDatagram(respond);
+  EXPECT_NE(respond_text.find("camera_description=\"\\x1b\\x9d\""), std::string::npos)
+      << respond_text;
 }
 
 }  // namespace

@@ -114,6 +114,62 @@ TEST_F(CommandLineTest, NoUsableAdapterExits1) {
   EXPECT_EQ(listing["adapters"][0]["reason"], "wireless");
 }
 
+// An adapter whose name and description are not UTF-8 (a high byte in a Linux interface name, a
+// Windows description in another code page) still gives valid JSON, and the table shows it
+// without raw bytes: escaped on Linux, where such names have no encoding, converted from the
+// ANSI code page (Windows-1252 here) on Windows.
+TEST_F(CommandLineTest, AdapterNamesThatAreNotUtf8StillGiveValidJson) {
+  AdapterRecord odd = testing_gui::WiredAdapter("eth\xE9", "10.0.0.5", 1, 2);
+  odd.type = kAdapterTypeWireless;
+  odd.description = "R\xE9seau\x1b[2J";
+  adapters_.adapters = {odd};
+  EXPECT_EQ(Run({"adapters", "--json"}), kExitFailed);
+  nlohmann::json listing;
+  ASSERT_NO_THROW(listing = nlohmann::json::parse(out_.str())) << out_.str();
+  ASSERT_EQ(listing["adapters"].size(), 1u);
+  EXPECT_THAT(listing["adapters"][0]["name"].get<std::string>(),
+              testing::AnyOf("eth\\xe9", "eth\u00E9"));
+  EXPECT_THAT(listing["adapters"][0]["description"].get<std::string>(),
+              testing::AnyOf("R\\xe9seau\x1b[2J", "R\u00E9seau\x1b[2J"));
+  EXPECT_EQ(out_.str().find('\x1b'), std::string::npos) << "JSON escapes the ESC itself";
+
+  out_.str("");
+  EXPECT_EQ(Run({"adapters"}), kExitFailed);
+  EXPECT_THAT(out_.str(), testing::AnyOf(testing::StartsWith("eth\\xe9  "),
+                                         testing::StartsWith("eth\u00E9  ")));
+}
+
+// Text of the user's that comes back in a message is shown, never obeyed.
+TEST_F(CommandLineTest, MessagesShowControlCharactersAsEscapes) {
+  EXPECT_EQ(Run({"set", "\x1b]0;x\x07\x1b[2J", "--description", "x"}), kExitUsage);
+  EXPECT_THAT(err_.str(), testing::HasSubstr("\"\\x1b]0;x\\x07\\x1b[2J\" is not a MAC address"));
+  EXPECT_EQ(err_.str().find('\x1b'), std::string::npos);
+}
+
+// Options are the user's UTF-8; the camera takes Windows-1252, limits count characters.
+TEST_F(CommandLineTest, TextOptionsAreConvertedAndCountedInCharacters) {
+  std::string forty;
+  for (int i = 0; i < 40; ++i) forty += "\u00E9";
+  const std::string forty_one = forty + "\u00E9";
+  const std::vector<std::pair<std::vector<const char*>, const char*>> refused{
+      {{"set", "02-54-53-00-00-01", "--description", "Caf\u00E9 \u0162"},
+       "--description: the character U+0162 (character 6) is not in the camera's character set"},
+      {{"set", "02-54-53-00-00-01", "--email-sender", "a\xC3"},
+       "--email-sender: not valid UTF-8 text"},
+      {{"set", "02-54-53-00-00-01", "--description", forty_one.c_str()},
+       "--description: at most 40 characters, got 41"},
+  };
+  for (const auto& [args, message] : refused) {
+    err_.str("");
+    EXPECT_EQ(Run(args), kExitUsage) << message;
+    EXPECT_THAT(err_.str(), testing::HasSubstr(message));
+  }
+  // Forty characters of two bytes each fit; the run goes on to look for an adapter.
+  err_.str("");
+  EXPECT_EQ(Run({"set", "02-54-53-00-00-01", "--description", forty.c_str()}), kExitFailed);
+  EXPECT_THAT(err_.str(), testing::HasSubstr("no usable network adapter"));
+}
+
 TEST_F(CommandLineTest, PasswordFromStandardInputIsReadAndAPromptOnlyWithATerminal) {
   // The stdin password is read before the search; with no adapter the run then stops.
   EXPECT_EQ(Run({"set", "02-54-53-00-00-01", "--password-stdin", "new-admin-password"}, "pw\n"),

@@ -107,6 +107,13 @@ TEST(Settings, RefusesWhatTheControlCouldNotHold) {
        "empty one keeps the camera's)"},
       {"current-admin-password", std::string(11, 'p'),
        "--current-admin-password: at most 10 characters, got 11"},
+      // Outside Windows-1252: named by its code point, but never a password's character.
+      {"description", "\u041A\u0430\u043C",
+       "--description: the character U+041A (character 1) "
+       "is not in the camera's character set (Windows-1252)"},
+      {"smtp-domain", "mail\xFF", "--smtp-domain: not valid UTF-8 text (at character 5)"},
+      {"new-admin-password", "pa\u017Ass\u0416",
+       "--new-admin-password: a character is not in the camera's character set (Windows-1252)"},
   };
   for (const Case& c : cases) {
     const PageEntry* entry = FindPageEntry(c.key);
@@ -124,6 +131,18 @@ TEST(Settings, RefusesWhatTheControlCouldNotHold) {
   PageValues page;
   EXPECT_EQ(ApplySetting(page, *FindPageEntry("hour"), "24"), std::nullopt);
   EXPECT_EQ(ApplySetting(page, *FindPageEntry("mask"), "255.255.0"), std::nullopt);
+}
+
+TEST(Settings, TextsBecomeWindows1252AndCountCharacters) {
+  PageValues page;
+  // "Caf\u00E9 \u20AC" is 6 characters in 9 UTF-8 bytes; U+017A is not in the set, U+017D is.
+  EXPECT_EQ(ApplySetting(page, *FindPageEntry("description"), "Caf\u00E9 \u20AC \u017D"),
+            std::nullopt);
+  EXPECT_EQ(page.camera_description, "Caf\xE9 \x80 \x8E");
+  std::string ten;
+  for (int i = 0; i < 10; ++i) ten += "\u00FC";
+  EXPECT_EQ(ApplySetting(page, *FindPageEntry("new-user-password"), ten), std::nullopt);
+  EXPECT_EQ(page.new_user_password, std::string(10, '\xFC'));
 }
 
 TEST(CameraJson, EverySettingByItsKeyAndNoPassword) {
@@ -170,6 +189,46 @@ TEST(DryRun, DescribesEveryFieldAndHidesPasswordCharacters) {
   EXPECT_THAT(text, testing::HasSubstr("0250: 02 ** ** 00"));
   EXPECT_THAT(text, testing::Not(testing::HasSubstr("41 42")));
   EXPECT_THAT(text, testing::HasSubstr("0000: 56 4F 52 54 41 4B 20 49 4E 46 4F 20 50 41 52 41\n"));
+}
+
+// A camera's texts reach the terminal escaped, in the table, the detail lines and the dry run
+// alike; its 8-bit characters show as Windows-1252 in UTF-8 (0x9B is a quotation mark there, not
+// the C1 CSI), and columns still line up.
+TEST(TerminalOutput, CameraTextsNeverDriveTheTerminal) {
+  CameraRecord camera = Camera();
+  const std::string_view hostile = "\x1b]0;x\x07\x1b[2JCaf\xE9\x9D\x9B";
+  camera.bytes()[304] = static_cast<std::uint8_t>(hostile.size());
+  std::copy(hostile.begin(), hostile.end(), camera.bytes().begin() + 305);
+  const std::string firmware = "V1\x1b[A";
+  std::copy(firmware.begin(), firmware.end(), camera.bytes().begin() + 480);
+  const std::string shown = "\\x1b]0;x\\x07\\x1b[2JCaf\u00E9\\x9d\u203A";
+
+  const std::vector<CameraRecord> cameras{camera, Camera()};
+  const std::string table = CameraTableText(cameras);
+  const std::string detail = CameraDetailText(camera, 1);
+  PageValues page = PageValuesFromRecord(camera);
+  page.smtp_domain = "mail\x1b[2J";
+  const ParameterBuild built = BuildParameterDatagram(page, camera);
+  ASSERT_TRUE(built.ok());
+  const std::string dry_run = DescribeParameterDatagram(*built.datagram);
+  for (const std::string* text : {&table, &detail, &dry_run}) {
+    EXPECT_EQ(text->find('\x1b'), std::string::npos) << *text;
+    EXPECT_EQ(text->find('\x07'), std::string::npos) << *text;
+  }
+  EXPECT_THAT(table, testing::HasSubstr(shown));
+  EXPECT_THAT(table, testing::HasSubstr("V1\\x1b[A"));
+  EXPECT_THAT(detail, testing::HasSubstr(" " + shown + "\n"));
+  EXPECT_THAT(dry_run, testing::HasSubstr("\"mail\\x1b[2J\""));
+  // The FIRMWARE column starts at the same character on both rows.
+  const auto column_of = [&](std::size_t line_start, std::string_view what) {
+    const std::size_t at = table.find(what, line_start);
+    return std::count_if(table.begin() + static_cast<std::ptrdiff_t>(line_start),
+                         table.begin() + static_cast<std::ptrdiff_t>(at),
+                         [](char c) { return (c & 0xC0) != 0x80; });
+  };
+  const std::size_t row1 = table.find('\n') + 1;
+  const std::size_t row2 = table.find('\n', row1) + 1;
+  EXPECT_EQ(column_of(row1, "V1"), column_of(row2, "V1.2.3"));
 }
 
 }  // namespace

@@ -107,21 +107,48 @@ TEST_F(CameraListingTest, CsvReadsBackToTheSameCellsInUtf8) {
   EXPECT_EQ(rows[2][5], "-");
 }
 
-TEST(CameraListingCsv, CellsASpreadsheetWouldRunAsFormulasAreDefused) {
-  CameraRecord::Bytes b{};
+// The CSV file and the clipboard's list (pasted into a spreadsheet) share one guard: a cell
+// that starts like a formula, or with a tab or carriage return a spreadsheet may strip before
+// reading one, gets an apostrophe.
+TEST(CameraListingFormulas, CsvAndClipboardListDefuseTheSameCells) {
   const std::vector<std::pair<std::string, std::string>> cases{
       {"=HYPERLINK(\"x\")", "'=HYPERLINK(\"x\")"},
       {"+1", "'+1"},
       {"@SUM(A1)", "'@SUM(A1)"},
       {"-2+3", "'-2+3"},
+      {"\t=1+1", "'\t=1+1"},
+      {"\r=1+1", "'\r=1+1"},
+      {"-", "-"},  // the lists' "no value"
       {"Lobby", "Lobby"},
       {"a=b", "a=b"}};
   for (const auto& [description, expected] : cases) {
-    b[record::kCameraDescription.offset] = static_cast<std::uint8_t>(description.size());
-    std::memcpy(&b[record::kCameraDescription.offset + 1], description.data(), description.size());
-    const std::vector<CameraRecord> one{CameraRecord(b)};
+    const std::vector<CameraRecord> one{Camera(1, {10, 0, 0, 1}, description, "1", 2)};
     EXPECT_EQ(ReadCsv(CameraListCsv(one))[1][3], expected) << description;
+    // The tab text then turns the tab or line break into a space; the apostrophe stays first.
+    std::string tabbed = expected;
+    std::replace_if(
+        tabbed.begin(), tabbed.end(), [](char c) { return c == '\t' || c == '\r'; }, ' ');
+    EXPECT_EQ(Split(CameraListTabText(one), '\t', "\n")[1][3], tabbed) << description;
+    EXPECT_EQ(GuardFormula(description), expected);
   }
+}
+
+TEST(CameraListingText, Windows1252BytesBecomeTheirCharactersInCsvAndJson) {
+  // 0x80 euro sign, 0x93/0x94 curly quotes: Latin-1 would make them C1 control codes.
+  const std::vector<CameraRecord> one{Camera(1, {10, 0, 0, 1}, "\x93Hall\x94 \x80", "1", 2)};
+  const std::string utf8 = "\u201CHall\u201D \u20AC";
+  EXPECT_EQ(ReadCsv(CameraListCsv(one))[1][3], utf8);
+  EXPECT_EQ(nlohmann::json::parse(CameraListJson(one))[0]["description"], utf8);
+}
+
+TEST(CameraListingText, JsonShowsDelAndC1ControlsAsEscapes) {
+  // 0x7F is DEL; 0x9D is a hole of the code page and stays the C1 control U+009D.
+  const std::vector<CameraRecord> one{Camera(1, {10, 0, 0, 1}, "a\x7f\x9D\x1b[2J", "1", 2)};
+  const std::string text = CameraListJson(one);
+  EXPECT_NE(text.find(R"("a\u007f\u009d\u001b[2J")"), std::string::npos) << text;
+  EXPECT_EQ(nlohmann::json::parse(text)[0]["description"], "a\x7f\xC2\x9D\x1b[2J");
+  // A text that is not UTF-8 never stops the JSON from being written.
+  EXPECT_NO_THROW(static_cast<void>(DumpJson(nlohmann::json{{"name", "eth\xE9"}})));
 }
 
 TEST_F(CameraListingTest, JsonIsTheCommandLinesFormOfEachCamera) {

@@ -156,6 +156,16 @@ class PosixSystem final : public CliSystem {
 
 }  // namespace
 
+std::vector<std::string> CommandLineArguments(int argc, const char* const* argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+std::string Utf8FromSystemText(std::string_view text) {
+  return std::string(text);
+}
+
+void ShowUtf8OnTheTerminal() {}
+
 CliSystem& TheCliSystem() {
   static PosixSystem system;
   return system;

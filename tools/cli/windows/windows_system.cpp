@@ -1,18 +1,23 @@
-// The command line's system services on Windows: the console without ENABLE_ECHO_INPUT for the
-// password, GetIfEntry for the link, GetIpForwardTable for the default route, and the system
-// folder's netsh for the firewall.
+// The command line's system services on Windows: the wide command line, the console read in
+// UTF-16 without ENABLE_ECHO_INPUT for the password, GetIfEntry for the link, GetIpForwardTable
+// for the default route, and the system folder's netsh for the firewall.
 
 // clang-format off
 #include <winsock2.h>
 #include <windows.h>
+#include <shellapi.h>
 // clang-format on
 #include <io.h>
 #include <stdio.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <iostream>
+#include <string_view>
 #include <vector>
 
 #include "platform/system_tool.h"
@@ -49,6 +54,42 @@ BOOL WINAPI RestoreEchoOnBreak(DWORD /*event*/) {
   return FALSE;  // and on to the default handler, which ends the program
 }
 
+std::string Utf8FromWide(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(std::max(size, 0)), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size,
+                      nullptr, nullptr);
+  return utf8;
+}
+
+// One line typed on the console, read as UTF-16 so every character arrives as typed; at most
+// kMostSecretBytes + 1 characters of it are kept.
+std::optional<std::string> ReadConsoleLine(HANDLE input) {
+  std::wstring line;
+  wchar_t chunk[256];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadConsoleW(input, chunk, 256, &got, nullptr) || got == 0) {
+      if (line.empty()) return std::nullopt;
+      break;
+    }
+    const bool ended = std::find(chunk, chunk + got, L'\n') != chunk + got;
+    // Bounded as ReadSecretLine is: a line too long still shows as too long, and no more of it
+    // is kept.
+    constexpr std::size_t kKept = kMostSecretBytes + 2;  // one too many, and "\r\n"
+    const std::size_t room = line.size() < kKept ? kKept - line.size() : 0;
+    line.append(chunk, std::min<std::size_t>(got, room));
+    if (ended) break;
+  }
+  line = line.substr(0, line.find_first_of(L"\r\n"));
+  std::string utf8 = Utf8FromWide(line);
+  std::fill(line.begin(), line.end(), L'\0');
+  std::fill(std::begin(chunk), std::end(chunk), L'\0');
+  return utf8;
+}
+
 class WindowsSystem final : public CliSystem {
  public:
   bool StderrIsTerminal() override { return _isatty(_fileno(stderr)) != 0; }
@@ -62,7 +103,7 @@ class WindowsSystem final : public CliSystem {
     saved_console_mode.store(saved);
     SetConsoleCtrlHandler(RestoreEchoOnBreak, TRUE);
     SetConsoleMode(input, saved & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
-    std::optional<std::string> line = ReadSecretLine(std::cin);
+    std::optional<std::string> line = ReadConsoleLine(input);
     SetConsoleMode(input, saved);
     SetConsoleCtrlHandler(RestoreEchoOnBreak, FALSE);
     std::cerr << '\n';
@@ -105,6 +146,36 @@ class WindowsSystem final : public CliSystem {
 };
 
 }  // namespace
+
+std::vector<std::string> CommandLineArguments(int argc, const char* const* argv) {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
+  std::vector<std::string> arguments;
+  for (int i = 0; i < count; ++i) arguments.push_back(Utf8FromWide(wide[i]));
+  LocalFree(wide);
+  return arguments;
+}
+
+std::string Utf8FromSystemText(std::string_view text) {
+  if (text.empty()) return {};
+  const int length = static_cast<int>(text.size());
+  const int size =
+      MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
+  if (size <= 0) return std::string(text);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), length, wide.data(), size);
+  return Utf8FromWide(wide);
+}
+
+void ShowUtf8OnTheTerminal() {
+  static UINT saved = 0;
+  if (saved != 0) return;
+  saved = GetConsoleOutputCP();
+  if (saved == 0 || saved == CP_UTF8 || !SetConsoleOutputCP(CP_UTF8)) return;
+  // The console outlives the program: its code page goes back to what the user had.
+  std::atexit([] { SetConsoleOutputCP(saved); });
+}
 
 CliSystem& TheCliSystem() {
   static WindowsSystem system;

@@ -42,10 +42,14 @@ bool PreTranslate(const MSG& msg) {
   return false;
 }
 
+// Messages are taken from the queue in their Unicode form: taken as ANSI, a typed character
+// outside the ANSI code page would already be '?' (or a look-alike) before any control saw it,
+// and the edits could not refuse it. Windows of ANSI classes still get ANSI messages: dispatching
+// converts for them.
 void Deliver(MSG& msg) {
   if (PreTranslate(msg)) return;
   TranslateMessage(&msg);
-  DispatchMessageA(&msg);
+  DispatchMessageW(&msg);
 }
 
 // Readiness of a socket as an event object, through the socket library the transport has loaded
@@ -101,7 +105,7 @@ class ApplicationPeerWin32 : public detail::ApplicationPeer {
     ++running_;
     while (!quit_) {
       MSG msg;
-      const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+      const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
       if (got == 0) {
         // Someone posted a quit: pass it on to the outer loop, if any, and stop.
         PostQuitMessage(static_cast<int>(msg.wParam));
@@ -124,7 +128,7 @@ class ApplicationPeerWin32 : public detail::ApplicationPeer {
 
   void ProcessEvents() override {
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
         PostQuitMessage(static_cast<int>(msg.wParam));
         break;

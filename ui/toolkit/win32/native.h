@@ -35,5 +35,7 @@ RECT TitleButtonRect(const TControl& frame, int button);
 // the block (GlobalSize), which whoever put it there may have filled without one. Empty when the
 // block cannot be locked.
 std::string ClipboardBlockText(HANDLE block);
+// The same for a CF_UNICODETEXT block: up to its first zero character, within the block.
+std::wstring ClipboardBlockWideText(HANDLE block);
 
 }  // namespace tessaly::win32

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/windows1252.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/peer.h"
 #include "ui/toolkit/win32/native.h"
@@ -618,12 +619,27 @@ class EditPeerW : public PeerBase<detail::EditPeer> {
     return kept >= limit ? 0 : limit - kept;
   }
 
-  static std::string ClipboardText(HWND hwnd) {
-    std::string text;
+  // Read as UTF-16 (Windows makes it from CF_TEXT when only that was put there), so a character
+  // outside the ANSI code page arrives as itself and not as the '?' of the ANSI conversion.
+  static std::wstring ClipboardText(HWND hwnd) {
+    std::wstring text;
     if (!OpenClipboard(hwnd)) return text;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) text = ClipboardBlockText(data);
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) text = ClipboardBlockWideText(data);
     CloseClipboard();
     return text;
+  }
+
+  // Whether the camera's 8-bit texts can carry the character. The Qt build refuses the others
+  // in its edits; here the ANSI calls would turn them into '?' or a look-alike, so they are
+  // refused the same way. The edit's text is read with the ANSI calls, so the character must
+  // also have a byte of its own in the system's ANSI code page (always so under Windows-1252).
+  static bool Representable(wchar_t c) {
+    if (!ByteOfCodePoint(c).has_value()) return false;
+    char bytes[4];
+    BOOL used_default = FALSE;
+    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &c, 1, bytes,
+                                         sizeof bytes, nullptr, &used_default);
+    return size == 1 && !used_default;
   }
 
   static LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
@@ -631,6 +647,11 @@ class EditPeerW : public PeerBase<detail::EditPeer> {
     auto* self = reinterpret_cast<EditPeerW*>(data);
     switch (message) {
       case WM_CHAR:
+        // Subclass procedures get the Unicode form of every message: wparam is UTF-16.
+        if (wparam >= 0x20 && !Representable(static_cast<wchar_t>(wparam))) {
+          if ((GetWindowLongA(hwnd, GWL_STYLE) & ES_READONLY) == 0) MessageBeep(MB_OK);
+          return 0;
+        }
         if (self->limit_ > 0 && wparam >= 0x20 && wparam != 0x7F && self->Room() == 0) {
           MessageBeep(MB_OK);
           return 0;
@@ -638,10 +659,15 @@ class EditPeerW : public PeerBase<detail::EditPeer> {
         break;
       case WM_PASTE: {
         if (GetWindowLongA(hwnd, GWL_STYLE) & ES_READONLY) return 0;
-        std::string text = ClipboardText(hwnd);
+        std::wstring text = ClipboardText(hwnd);
         // One line: a paste stops at the first line break.
-        text = text.substr(0, text.find_first_of("\r\n"));
-        SendMessageA(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+        text = text.substr(0, text.find_first_of(L"\r\n"));
+        // A paste with a character the texts cannot carry is refused whole, as on Qt.
+        if (!std::all_of(text.begin(), text.end(), Representable)) {
+          MessageBeep(MB_OK);
+          return 0;
+        }
+        SendMessageW(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
         return 0;
       }
       case EM_REPLACESEL: {

@@ -165,6 +165,15 @@ std::string ClipboardBlockText(HANDLE block) {
   return text;
 }
 
+std::wstring ClipboardBlockWideText(HANDLE block) {
+  const SIZE_T size = GlobalSize(block) / sizeof(wchar_t);
+  const auto* chars = static_cast<const wchar_t*>(GlobalLock(block));
+  if (chars == nullptr) return {};
+  std::wstring text(chars, std::find(chars, chars + size, L'\0'));
+  GlobalUnlock(block);
+  return text;
+}
+
 }  // namespace tessaly::win32
 
 namespace tessaly::detail {
