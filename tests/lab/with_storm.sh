@@ -37,7 +37,8 @@ receive_buffer_errors() {
 
 storm() {
   local line="" port before after figures
-  for _ in $(seq 600); do
+  # Wine's start-up in a fresh prefix can take a minute before the first search.
+  for _ in $(seq 18000); do
     line=$(grep -m 1 -E '^recv search port from [0-9.]+:[0-9]+' "$CAMSIM_LOG" || true)
     [ -n "$line" ] && break
     sleep 0.01
