@@ -65,7 +65,8 @@ bool ResponsiveEndpoint::WaitOnSocketAndEvents(std::intptr_t socket, std::uint32
     if (inner_.WaitForDatagram(0)) return true;
     const std::uint32_t elapsed = clock_.TickCount() - start;
     if (elapsed >= limit) return false;
-    // A wake-up for the socket dispatches nothing on every backend; the other two did.
+    // A wake-up for the socket may have dispatched nothing (on Win32 it does not); events and
+    // the end of the time did.
     if (waits_.wait(waitable, static_cast<std::int32_t>(limit - elapsed)) !=
         SocketWaitEnd::kReadable) {
       EventsHandled();
