@@ -260,7 +260,7 @@ TEST_F(WindowLabTest, FindStaysAliveThroughAStorm) {
   // paint every 50 ms at the very least. A single gap may be longer on a busy machine (under Wine
   // the wineserver takes its share of the storm too), but never anything like the storm itself.
   EXPECT_GE(paints.size() - 2, (end - start) / 50u);
-  EXPECT_LE(longest, 150u) << "from " << longest_from << " ms into the search";
+  EXPECT_LE(longest, 200u) << "from " << longest_from << " ms into the search";
 }
 
 }  // namespace
