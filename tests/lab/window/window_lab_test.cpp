@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -254,8 +254,8 @@ TEST_F(WindowLabTest, FindStaysAliveThroughAStorm) {
       longest_from = paints[i - 1] - start;
     }
   }
-  std::cout << "storm: " << storm.text << "; " << paints.size() - 2 << " paints in "
-            << end - start << " ms; gaps over 40 ms:" << long_gaps.str() << "\n";
+  std::cout << "storm: " << storm.text << "; " << paints.size() - 2 << " paints in " << end - start
+            << " ms; gaps over 40 ms:" << long_gaps.str() << "\n";
   // Events are dispatched every 25 ms and the probe asks for a paint every 10 ms: on average a
   // paint every 50 ms at the very least. A single gap may be longer on a busy machine (under Wine
   // the wineserver takes its share of the storm too), but never anything like the storm itself.
