@@ -19,8 +19,10 @@ if [ -z "${LAB_PC_NS:-}" ] || [ -z "${CAMSIM_LOG:-}" ]; then
   echo "with_storm.sh: run me under tests/lab/lab.sh and with_camsim.sh" >&2
   exit 1
 fi
-[ $# -ge 4 ] && [ "$3" = "--" ] ||
-  { echo "usage: with_storm.sh SENDER SECONDS -- CMD ARGS..." >&2; exit 2; }
+if [ $# -lt 4 ] || [ "$3" != "--" ]; then
+  echo "usage: with_storm.sh SENDER SECONDS -- CMD ARGS..." >&2
+  exit 2
+fi
 sender="$1"
 seconds="$2"
 shift 3
@@ -30,6 +32,7 @@ rm -f "$STORM_REPORT"
 
 # The pc namespace's count of datagrams dropped for a full receive queue.
 receive_buffer_errors() {
+  # shellcheck disable=SC2016  # awk's own fields
   ip netns exec "$LAB_PC_NS" awk '
     $1 == "Udp:" && !seen { for (i = 2; i <= NF; i++) column[$i] = i; seen = 1; next }
     $1 == "Udp:" { print $column["RcvbufErrors"] }' /proc/net/snmp
