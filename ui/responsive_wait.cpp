@@ -23,9 +23,11 @@ std::uint32_t ResponsiveEndpoint::UntilDeadline(std::uint32_t timeout_ms) {
   const std::uint32_t now = clock_.TickCount();
   if (sent_) {
     // The exchange takes its start between the send and this receive, so one millisecond past
-    // the limit from here is past its own limit too.
+    // the limit from here is past its own limit too. This receive itself is not cut: the
+    // exchange asks for it whatever its time-out, and with a time-out of 0 it is the only one.
     sent_ = false;
     deadline_ = now + limit_->ms + 1;
+    return timeout_ms;
   }
   if (!deadline_) return timeout_ms;
   const std::uint32_t left = *deadline_ - now;
@@ -34,8 +36,18 @@ std::uint32_t ResponsiveEndpoint::UntilDeadline(std::uint32_t timeout_ms) {
   return std::min(timeout_ms, left);
 }
 
+void ResponsiveEndpoint::PumpIfDue() {
+  if (clock_.TickCount() - events_at_ < kBusyPumpMs) return;
+  if (waits_.pump) waits_.pump();
+  EventsHandled();
+}
+
 bool ResponsiveEndpoint::WaitForDatagram(std::int32_t timeout_ms) {
   if (timeout_ms < 0) return inner_.WaitForDatagram(timeout_ms);
+  // A datagram that is already waiting is read without a wait, and so without the events the
+  // wait would have dispatched: a sender that never lets the socket run dry would freeze the
+  // window for the whole operation.
+  PumpIfDue();
   const std::uint32_t limit = UntilDeadline(static_cast<std::uint32_t>(timeout_ms));
   if (waits_.wait) {
     const std::intptr_t socket = inner_.WaitHandle();
@@ -53,7 +65,12 @@ bool ResponsiveEndpoint::WaitOnSocketAndEvents(std::intptr_t socket, std::uint32
     if (inner_.WaitForDatagram(0)) return true;
     const std::uint32_t elapsed = clock_.TickCount() - start;
     if (elapsed >= limit) return false;
-    waits_.wait(waitable, static_cast<std::int32_t>(limit - elapsed));
+    // A wake-up for the socket may have dispatched nothing (on Win32 it does not); events and
+    // the end of the time did.
+    if (waits_.wait(waitable, static_cast<std::int32_t>(limit - elapsed)) !=
+        SocketWaitEnd::kReadable) {
+      EventsHandled();
+    }
   }
 }
 
@@ -66,6 +83,7 @@ bool ResponsiveEndpoint::WaitInSlices(std::uint32_t limit) {
     if (inner_.WaitForDatagram(static_cast<std::int32_t>(slice))) return true;
     if (remaining <= kResponsiveSliceMs) return false;
     if (waits_.pump) waits_.pump();
+    EventsHandled();
   }
 }
 

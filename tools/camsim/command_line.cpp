@@ -79,6 +79,9 @@ int RunCamsim(int argc, const char* const* argv, std::ostream& out, std::ostream
   app.add_flag("--split-ack", faults.split_ack, "Send the ack as 16 bytes, then 6 bytes");
   app.add_option("--ack-delay", faults.ack_delay_ms, "Delay every ack by MS milliseconds")
       ->check(CLI::Range(std::uint32_t{0}, kMostDelay));
+  app.add_option("--answer-delay", faults.answer_delay_ms,
+                 "Delay every respond datagram by MS milliseconds")
+      ->check(CLI::Range(std::uint32_t{0}, kMostDelay));
   app.add_option("--answer-jitter", faults.answer_jitter_ms,
                  "Delay each respond datagram at random by up to MS milliseconds")
       ->check(CLI::Range(std::uint32_t{0}, kMostDelay));

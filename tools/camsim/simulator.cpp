@@ -51,7 +51,7 @@ Reaction Simulator::AnswerSearch(const Peer& from) {
   const std::uint32_t answers_after =
       faults_.junk_first && junk_sent > 0 ? (junk_sent - 1) * faults_.junk_interval_ms : 0;
   for (const SimulatedCamera& camera : cameras_) {
-    const std::uint32_t delay = answers_after + Jitter();
+    const std::uint32_t delay = answers_after + faults_.answer_delay_ms + Jitter();
     const int copies = faults_.duplicate_answers ? 2 : 1;
     for (int i = 0; i < copies; ++i) {
       reaction.sends.push_back({Port::kSearch, from, RespondBytes(camera), delay});

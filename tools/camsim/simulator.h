@@ -38,6 +38,7 @@ struct Faults {
   std::optional<MacAddress> ack_mac{};  // acknowledge with this MAC instead of the camera's
   bool split_ack = false;               // the 16 magic bytes, then the 6 MAC bytes
   std::uint32_t ack_delay_ms = 0;
+  std::uint32_t answer_delay_ms = 0;          // every respond datagram held back this long
   std::uint32_t answer_jitter_ms = 0;         // each respond datagram delayed at random up to this
   bool duplicate_answers = false;             // every respond datagram sent twice
   std::optional<std::size_t> respond_size{};  // respond datagrams cut or padded to this length

@@ -201,6 +201,18 @@ with open(sys.argv[2], "w") as out:
     grep -q "Settings write fail!" cli.err || fail "no failure message: $(cat cli.err)"
     ;;
 
+  timeouts_0)
+    # camsim holds its answer and its ack back 40 ms: with time-outs of 0 the first receive after
+    # each send still waits long enough to take them, as the window's does.
+    expect_status 0 run find --json --timeout 0
+    [ "$(jq -c '[.[].mac]' cli.out)" = "[\"$(camera_mac 0)\"]" ] ||
+      fail "find --timeout 0 listed $(cat cli.out)"
+    expect_status 0 run set "$(camera_mac 0)" --description "Quick" --timeout 0 --ack-timeout 0
+    [ "$(jq -r '.cameras[0].camera_description' "$CAMSIM_STATE")" = Quick ] ||
+      fail "the camera did not take the settings"
+    if grep -q "Settings write fail!" cli.err; then fail "reported a failure: $(cat cli.err)"; fi
+    ;;
+
   password_stdin)
     mac=$(camera_mac 0)
     secret="pw-$RANDOM"

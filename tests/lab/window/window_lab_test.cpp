@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "hostinfo/host_network.h"
 #include "platform/clock.h"
 #include "protocol/codecs.h"
+#include "tests/lab/window/paint_probe.h"
 #include "tests/support/recorded_dialogs.h"
 #include "ui/Unit1.h"
 #include "ui/toolkit/application.h"
@@ -43,11 +46,17 @@ class WindowLabTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(Env("LAB_PC_IF").empty()) << "run me in the lab";
-    // Time-outs other than the defaults, so the window shows that it read them. The lab's folder
-    // is a Unix path, which Wine opens as it is.
+    // Time-outs other than the defaults, so the window shows that it read them; a case may ask
+    // for others. The lab's folder is a Unix path, which Wine opens as it is.
+    if (const std::string search = Env("LAB_SEARCH_TIMEOUT"); !search.empty()) {
+      search_timeout_ = std::stoi(search);
+    }
+    if (const std::string save = Env("LAB_SAVE_TIMEOUT"); !save.empty()) {
+      save_timeout_ = std::stoi(save);
+    }
     const std::string config_file = Env("LAB_DIR") + "/tessaly.ini";
-    std::ofstream(config_file) << "[system]\nsearch_timeout=" << kSearchTimeout
-                               << "\nsave_timeout=" << kSaveTimeout << "\n";
+    std::ofstream(config_file) << "[system]\nsearch_timeout=" << search_timeout_
+                               << "\nsave_timeout=" << save_timeout_ << "\n";
     AppContext context;
     context.config_file = config_file;
     form_ = CreateMainWindow(context);
@@ -70,8 +79,8 @@ class WindowLabTest : public testing::Test {
     return descriptions;
   }
 
-  static constexpr int kSearchTimeout = 1;
-  static constexpr int kSaveTimeout = 2;
+  int search_timeout_ = 1;
+  int save_timeout_ = 2;
   RecordedMessageBoxes boxes_;
   std::unique_ptr<TForm1> form_;
 };
@@ -93,7 +102,7 @@ void ExpectStartedInTheLab(TForm1& form, int search_timeout, int save_timeout) {
 }
 
 TEST_F(WindowLabTest, FindListsEveryCamera) {
-  ExpectStartedInTheLab(*form_, kSearchTimeout, kSaveTimeout);
+  ExpectStartedInTheLab(*form_, search_timeout_, save_timeout_);
   EXPECT_EQ(FindDescriptions(), StateDescriptions());
   EXPECT_TRUE(boxes_.shown.empty());
 }
@@ -156,9 +165,102 @@ TEST_F(WindowLabTest, SaveWithoutTheRightAckFails) {
   EXPECT_EQ(boxes_.shown[0].caption, "IP CAM");
   EXPECT_EQ(boxes_.shown[0].icon, MessageBoxIcon::kError);
   if (Env("EXPECT_FULL_WAIT") == "1") {
-    EXPECT_GE(elapsed, static_cast<std::uint32_t>(kSaveTimeout) * 1000u);
+    EXPECT_GE(elapsed, static_cast<std::uint32_t>(save_timeout_) * 1000u);
   }
   EXPECT_EQ(CamsimState()[0].at("camera_description"), "Renamed");
+}
+
+// Time-outs of 0: camsim holds its answer and its ack back some milliseconds, and the window
+// takes both, as the first receive of each exchange waits its whole slice.
+TEST_F(WindowLabTest, TimeOutsOf0TakeAnswersThatComeJustAfterTheSend) {
+  ExpectStartedInTheLab(*form_, 0, 0);
+  std::uint32_t start = SystemClock().TickCount();
+  EXPECT_EQ(FindDescriptions(), StateDescriptions());
+  EXPECT_LT(SystemClock().TickCount() - start, 1000u);
+
+  ASSERT_EQ(form_->listIpCamera->Items().Count(), 1);
+  form_->listIpCamera->Items()[0]->SetSelected(true);
+  form_->txtCameraDescription2->SetText("Quick");
+  start = SystemClock().TickCount();
+  form_->cmdSaveClick(form_->cmdSave);
+  EXPECT_LT(SystemClock().TickCount() - start, 1000u);
+  ASSERT_EQ(boxes_.shown.size(), 1u);
+  EXPECT_EQ(boxes_.shown[0].text, "Settings write ok!\n");
+  EXPECT_EQ(CamsimState()[0].at("camera_description"), "Quick");
+}
+
+struct StormReport {
+  std::uint64_t sent = 0;
+  std::uint64_t dropped = 0;
+  std::string text;
+};
+
+// with_storm.sh writes its figures once the storm is over.
+StormReport WaitForStormReport() {
+  StormReport report;
+  for (int i = 0; i < 200 && report.text.empty(); ++i) {
+    std::ifstream file(Env("STORM_REPORT"));
+    std::getline(file, report.text);
+    if (report.text.empty()) SystemClock().Sleep(50);
+  }
+  std::istringstream words(report.text);
+  for (std::string word; words >> word;) {
+    const auto equals = word.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string key = word.substr(0, equals);
+    const std::string value = word.substr(equals + 1);
+    if (key == "sent") report.sent = std::stoull(value);
+    if (key == "dropped") report.dropped = std::stoull(value);
+  }
+  return report;
+}
+
+// A host sends small datagrams back to back, faster than the window reads, for the first seconds
+// of a search (with_storm.sh); the cameras answer after the storm (camsim --answer-delay). The
+// window keeps painting all along, lists the cameras and ends the search on time.
+TEST_F(WindowLabTest, FindStaysAliveThroughAStorm) {
+  ASSERT_FALSE(Env("STORM_REPORT").empty()) << "run me under with_storm.sh";
+  form_->Show();
+  Application().ProcessMessages();
+  const lab::PaintProbe probe(*form_->cmdFind);
+
+  const std::uint32_t start = SystemClock().TickCount();
+  const std::vector<std::string> rows = FindDescriptions();
+  const std::uint32_t end = SystemClock().TickCount();
+
+  const StormReport storm = WaitForStormReport();
+  ASSERT_FALSE(storm.text.empty()) << "no storm came";
+  EXPECT_GT(storm.dropped, 0u) << "the window kept up with the storm (" << storm.text << ")";
+  EXPECT_EQ(rows, StateDescriptions()) << storm.text;
+  const std::uint32_t limit_ms = static_cast<std::uint32_t>(search_timeout_) * 1000u;
+  EXPECT_GE(end - start, limit_ms);
+  EXPECT_LE(end - start, limit_ms + 60u);
+
+  // The longest stretch without a paint, from the click to the search's end.
+  std::vector<std::uint32_t> paints{start};
+  for (const std::uint32_t tick : probe.Paints()) {
+    if (tick - start <= end - start) paints.push_back(tick);
+  }
+  paints.push_back(end);
+  // Gaps over 40 ms, as "length@start" from the click.
+  std::uint32_t longest = 0;
+  std::uint32_t longest_from = 0;
+  std::ostringstream long_gaps;
+  for (std::size_t i = 1; i < paints.size(); ++i) {
+    const std::uint32_t gap = paints[i] - paints[i - 1];
+    if (gap > 40) long_gaps << ' ' << gap << '@' << paints[i - 1] - start;
+    if (gap > longest) {
+      longest = gap;
+      longest_from = paints[i - 1] - start;
+    }
+  }
+  std::cout << "storm: " << storm.text << "; " << paints.size() - 2 << " paints in " << end - start
+            << " ms; gaps over 40 ms:" << long_gaps.str() << "\n";
+  // Events are dispatched every 25 ms and the probe asks for a paint every 10 ms: on average a
+  // paint every 50 ms at the very least. A single gap may be longer on a busy machine (under Wine
+  // the wineserver takes its share of the storm too), but never anything like the storm itself.
+  EXPECT_GE(paints.size() - 2, (end - start) / 50u);
+  EXPECT_LE(longest, 200u) << "from " << longest_from << " ms into the search";
 }
 
 }  // namespace

@@ -20,14 +20,17 @@ std::vector<std::uint8_t> SearchBytes() {
   return {search.begin(), search.end()};
 }
 
-TEST(CamsimSimulator, JitterDelaysEachAnswerWithinTheLimitAndDuplicatesFollowTheirOriginal) {
-  Simulator simulator(GenerateCameras(50), {.answer_jitter_ms = 200, .duplicate_answers = true}, 7);
+TEST(CamsimSimulator, AnswersWaitTheDelayPlusJitterAndDuplicatesFollowTheirOriginal) {
+  Simulator simulator(GenerateCameras(50),
+                      {.answer_delay_ms = 1000, .answer_jitter_ms = 200, .duplicate_answers = true},
+                      7);
   const Reaction reaction = simulator.OnDatagram(Port::kSearch, SearchBytes(), kSearcher);
 
   ASSERT_EQ(reaction.sends.size(), 100u);
   std::set<std::uint32_t> delays;
   for (std::size_t i = 0; i < reaction.sends.size(); i += 2) {
-    EXPECT_LE(reaction.sends[i].delay_ms, 200u);
+    EXPECT_GE(reaction.sends[i].delay_ms, 1000u);
+    EXPECT_LE(reaction.sends[i].delay_ms, 1200u);
     EXPECT_EQ(reaction.sends[i + 1].delay_ms, reaction.sends[i].delay_ms);
     EXPECT_EQ(reaction.sends[i + 1].bytes, reaction.sends[i].bytes);
     delays.insert(reaction.sends[i].delay_ms);

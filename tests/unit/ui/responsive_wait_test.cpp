@@ -4,6 +4,8 @@
 
 #include <deque>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "protocol/camera_search.h"
 #include "protocol/settings_write.h"
@@ -229,16 +231,76 @@ TEST(ResponsiveEndpointOnTheWindow, TheListeningLimitEndsTheSearchAtItsTimeOut) 
   }
 }
 
-TEST(ResponsiveEndpointOnTheWindow, TheListeningLimitStartsAfreshAtEverySend) {
+// A time-out of 0 cuts nothing from the first receive after the send: an answer a few
+// milliseconds later is taken, as the exchange alone takes it; the waits after it are cut.
+TEST(ResponsiveEndpointOnTheWindow, WithATimeOutOf0TheFirstReceiveKeepsItsWholeWait) {
   WindowFixture f;
   ResponsiveEndpoint endpoint(f.inner, f.clock, f.window.Waits(), ListeningLimit{0});
-  ParameterDatagram datagram;
-  for (int run = 0; run < 2; ++run) {
+  const ParameterDatagram datagram(MacAddress{0x02, 0x00, 0x5E, 0x10, 0x20, 0x30});
+  const auto ack = MakeAck(datagram.mac_address());
+  const test_support::Bytes ack_bytes(ack.begin(), ack.end());
+
+  // Every run starts afresh: no answer waits the whole 100 ms, an answer ends the wait.
+  for (const std::uint32_t delay : {2u, 60u, 99u}) {
+    SCOPED_TRACE(delay);
+    f.inner.AnswerAfterSend(delay, ack_bytes);
     const std::uint32_t start = f.clock.Now();
-    const SettingsWriteOutcome outcome = WriteSettings(endpoint, f.clock, 0, datagram);
-    EXPECT_FALSE(outcome.acknowledged);
-    EXPECT_EQ(f.clock.Now() - start, 1u);
+    EXPECT_TRUE(WriteSettings(endpoint, f.clock, 0, datagram).acknowledged);
+    EXPECT_EQ(f.clock.Now() - start, delay);
   }
+  std::uint32_t start = f.clock.Now();
+  EXPECT_FALSE(WriteSettings(endpoint, f.clock, 0, datagram).acknowledged);
+  EXPECT_EQ(f.clock.Now() - start, static_cast<std::uint32_t>(kAckReceiveWaitMs));
+
+  // A search gets its first 500 ms receive; the answer after it is left for the next exchange.
+  ResponsiveClock clock(f.clock, f.window.Waits());
+  f.inner.AnswerAfterSend(300, test_support::RespondDatagram("slow"));
+  f.inner.AnswerAfterSend(302, test_support::RespondDatagram("slower"));
+  auto table = std::make_unique<CameraTable>();
+  start = f.clock.Now();
+  SearchCameras(endpoint, clock, 0, *table);
+  EXPECT_LE(f.clock.Now() - start, 301u);
+  ASSERT_EQ(table->count, 1);
+  EXPECT_EQ(table->records[0].camera_description(), "slow");
+}
+
+// A sender faster than the reader: the socket never runs dry, so no wait ever sleeps. The
+// window's events are dispatched all the same, and the answer after the storm is listed.
+TEST(ResponsiveEndpointOnTheWindow, EventsAreHandledWhileDatagramsKeepArriving) {
+  WindowFixture f;
+  // Stretches of ticks in which the window could handle its events: a pump, a wait.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> handled;
+  WindowWaits waits{[&] { handled.emplace_back(f.clock.Now(), f.clock.Now()); },
+                    [&](const WaitableSocket& socket, std::int32_t timeout_ms) {
+                      const std::uint32_t from = f.clock.Now();
+                      const SocketWaitEnd end = f.window.Waits().wait(socket, timeout_ms);
+                      handled.emplace_back(from, f.clock.Now());
+                      return end;
+                    }};
+  ResponsiveEndpoint endpoint(f.inner, f.clock, waits, ListeningLimit{2000});
+  ResponsiveClock clock(f.clock, waits);
+  // One junk datagram every millisecond for 300 ms; reading one takes longer than that, so the
+  // reader is busy for over a second.
+  for (std::uint32_t at = 0; at < 300; ++at) f.inner.AnswerAfterSend(at, {0x55, 0xAA});
+  f.inner.AnswerAfterSend(1800, test_support::RespondDatagram("after the storm"));
+  f.clock.SetAdvancePerRead(1);
+  auto table = std::make_unique<CameraTable>();
+
+  const std::uint32_t start = f.clock.Now();
+  const SearchSummary summary = SearchCameras(endpoint, clock, 2, *table);
+  const std::uint32_t end = f.clock.Now();
+
+  EXPECT_GT(summary.ignored, 100);
+  ASSERT_EQ(table->count, 1);
+  EXPECT_EQ(table->records[0].camera_description(), "after the storm");
+  EXPECT_LE(end - start, 2000u + 10u);
+  handled.emplace(handled.begin(), start, start);
+  handled.emplace_back(end, end);
+  std::uint32_t longest = 0;
+  for (std::size_t i = 1; i < handled.size(); ++i) {
+    longest = std::max(longest, handled[i].first - handled[i - 1].second);
+  }
+  EXPECT_LE(longest, 50u) << handled.size() << " dispatches";
 }
 
 }  // namespace
