@@ -632,7 +632,9 @@ int Main(int argc, char** argv) {
   const Rects at_96 = ControlRects(hwnd);
   CheckScaled("start against 96 DPI", at_96, 96, at_start, dpi);
   CheckTexts("page4-password", *form, 96);
-  CheckTitleBar("page4-password", Capture(hwnd), *form, 96);
+  const Picture at_96_picture = Capture(hwnd);
+  CheckTitleBar("page4-password", at_96_picture, *form, 96);
+  WritePng(out + "\\window-96-page4-password.png", at_96_picture);
   ChangeDpi(hwnd, dpi);
   Settle(application, 300);
   CheckClientArea("after WM_DPICHANGED back", hwnd, dpi);
