@@ -16,7 +16,9 @@
 //   - every edit, radio group and the camera list has an accessible name of its own, the one
 //     the window gave it, read back through Active Accessibility where the system's property
 //     service holds it, else through the toolkit.
-// Writes OUT_DIR/window-<dpi>-<view>.png for the PC view (no camera shown) and each camera page.
+// Writes OUT_DIR/window-<dpi>-<view>.png for the PC view (no camera shown) and each camera page,
+// and window-96-page4-password.png as seen after the change to 96 DPI. With TESSALY_CHECK_VERBOSE
+// set it prints every text measured and its room.
 
 #include <algorithm>
 #include <cstdint>
@@ -137,6 +139,10 @@ int Scale(int value, int dpi) {
 
 void NeedRoom(const std::string& where, HWND hwnd, const std::string& text, SIZE text_size,
               int width, int height) {
+  if (getenv("TESSALY_CHECK_VERBOSE") != nullptr) {
+    std::cout << where << ": " << Describe(hwnd) << " needs " << text_size.cx << " x "
+              << text_size.cy << ", has " << width << " x " << height << '\n';
+  }
   if (text_size.cx > width || text_size.cy > height) {
     std::ostringstream out;
     out << where << ": " << Describe(hwnd) << " text \"" << text << "\" needs " << text_size.cx
