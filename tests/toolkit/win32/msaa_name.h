@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "base/windows1252.h"
+
 namespace tessaly::testing_win32 {
 
 // Nullopt when the system gives no accessible object or no name for it.
@@ -30,12 +32,11 @@ inline std::optional<std::string> MsaaName(HWND hwnd) {
   const HRESULT result = accessible->get_accName(self, &name);
   accessible->Release();
   if (result != S_OK || name == nullptr) return std::nullopt;
-  const int wide = static_cast<int>(SysStringLen(name));
-  const int length = WideCharToMultiByte(1252, 0, name, wide, nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-  if (length > 0) WideCharToMultiByte(1252, 0, name, wide, text.data(), length, nullptr, nullptr);
+  const Windows1252Text text = Windows1252FromUtf16(
+      std::u16string_view(reinterpret_cast<const char16_t*>(name), SysStringLen(name)));
   SysFreeString(name);
-  return text;
+  if (!text) return "(not Windows-1252)";
+  return text.bytes;
 }
 
 }  // namespace tessaly::testing_win32

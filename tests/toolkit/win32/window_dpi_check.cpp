@@ -1,5 +1,5 @@
-// The main window on Win32 at the DPI it was started with (192 under the test's Wine prefix: 200 %),
-// looked at as a user would see it, with a picture of each view kept for reviews.
+// The main window on Win32 at the DPI it was started with (192 under the test's Wine prefix: 200
+// %), looked at as a user would see it, with a picture of each view kept for reviews.
 //
 //   tessaly-window-dpi-check OUT_DIR [--expect-dpi N]
 //
@@ -185,7 +185,7 @@ void CheckTexts(const std::string& view, TForm1& form, int dpi) {
       // A radio item shows its circle and a gap before the text; a push button its rounded
       // edge on either side.
       size.cx += type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON ? Scale(13 + 4, dpi)
-                                                                       : Scale(2 * 3, dpi);
+                                                                      : Scale(2 * 3, dpi);
       NeedRoom(where, hwnd, shown, size, client.right, client.bottom);
       ++measured;
     } else if (kind == "TessalyPanel" && !text.empty() && GetParent(hwnd) != root) {
@@ -206,8 +206,8 @@ void CheckTexts(const std::string& view, TForm1& form, int dpi) {
         RECT tab{};
         SendMessageA(hwnd, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tab));
         // The last pixels of a tab are its edge and the gap to the next one.
-        NeedRoom(where + " tab " + std::to_string(i), hwnd, caption, TextExtent(FontOf(hwnd), caption),
-                 tab.right - tab.left - 4, tab.bottom - tab.top);
+        NeedRoom(where + " tab " + std::to_string(i), hwnd, caption,
+                 TextExtent(FontOf(hwnd), caption), tab.right - tab.left - 4, tab.bottom - tab.top);
         if (tab.right > client.right || tab.top < 0) {
           Fault(where + ": tab \"" + caption + "\" " + Describe(tab) + " outside its strip " +
                 Describe(client));
@@ -245,7 +245,8 @@ void CheckTexts(const std::string& view, TForm1& form, int dpi) {
            TextExtent(title_font, title), first_button.left - Scale(4, dpi) - text_left,
            Scale(win32::silver::kTitleBarHeight, dpi));
   DeleteObject(title_font);
-  if (measured < 10) Fault(where + ": only " + std::to_string(measured) + " texts found to measure");
+  if (measured < 10)
+    Fault(where + ": only " + std::to_string(measured) + " texts found to measure");
 }
 
 // --- rectangles at two DPIs -----------------------------------------------------------------
@@ -488,10 +489,12 @@ std::uint32_t Crc(const std::uint8_t* data, std::size_t size, std::uint32_t crc 
 }
 
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
-void Chunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<std::uint8_t>& data) {
+void Chunk(std::vector<std::uint8_t>& png, const char* type,
+           const std::vector<std::uint8_t>& data) {
   Put32(png, static_cast<std::uint32_t>(data.size()));
   std::vector<std::uint8_t> body(type, type + 4);
   body.insert(body.end(), data.begin(), data.end());
@@ -611,15 +614,16 @@ int Main(int argc, char** argv) {
   // The PC view as the window starts (no camera chosen), then each camera page in front.
   const char* const kViews[] = {"main", "image", "network", "email", "password"};
   for (int view = -1; view < 5; ++view) {
-    const std::string name = view < 0 ? "pc" : std::string("page") + std::to_string(view) + "-" +
-                                                   kViews[view];
+    const std::string name =
+        view < 0 ? "pc" : std::string("page") + std::to_string(view) + "-" + kViews[view];
     if (view >= 0) {
       form->IpCameraInfoPage->SetVisible(true);
       form->IpCameraInfoPage->SetActivePage(form->IpCameraInfoPage->Pages(view));
       form->cmdSave->SetEnabled(true);
     }
     SetForegroundWindow(hwnd);
-    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawWindow(hwnd, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Settle(application, 400);
     CheckTexts(name, *form, dpi);
     const Picture picture = Capture(hwnd);

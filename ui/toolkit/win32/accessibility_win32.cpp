@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/windows1252.h"
 #include "platform/windows/system_library.h"
 #include "ui/toolkit/win32/win32_peer.h"
 // After windows.h, which they need.
@@ -50,17 +51,6 @@ IAccPropServices* PropertyServices() {
   return services;
 }
 
-std::wstring Wide(const std::string& text) {
-  // Window texts are Windows-1252, as every text of the backend.
-  const int length = MultiByteToWideChar(1252, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-  if (length > 0) {
-    MultiByteToWideChar(1252, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  }
-  return wide;
-}
-
 }  // namespace
 
 void Win32Peer::HandAccessibleName(const std::string& name) {
@@ -72,9 +62,11 @@ void Win32Peer::HandAccessibleName(const std::string& name) {
     services->ClearHwndProps(hwnd_, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, props, 1);
     return;
   }
-  const std::wstring wide = Wide(name);
+  // Window texts are Windows-1252, as every text of the backend; wchar_t is UTF-16 on Windows.
+  const std::u16string wide = Utf16FromWindows1252(name);
   accessible_name_held_ = SUCCEEDED(services->SetHwndPropStr(
-      hwnd_, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, kPropIdAccName, wide.c_str()));
+      hwnd_, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, kPropIdAccName,
+      reinterpret_cast<const wchar_t*>(wide.c_str())));
 }
 
 }  // namespace tessaly::win32

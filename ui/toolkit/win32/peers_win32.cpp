@@ -1157,7 +1157,8 @@ class ListViewPeerW : public PeerBase<detail::ListViewPeer> {
       if ((header->hdr.code == HDN_ITEMCHANGINGA || header->hdr.code == HDN_ITEMCHANGINGW) &&
           header->pitem != nullptr && (header->pitem->mask & HDI_WIDTH) && header->iItem >= 0 &&
           header->iItem < static_cast<int>(self->min_widths_.size()) &&
-          header->pitem->cxy < self->Scale(self->min_widths_[static_cast<std::size_t>(header->iItem)])) {
+          header->pitem->cxy <
+              self->Scale(self->min_widths_[static_cast<std::size_t>(header->iItem)])) {
         return TRUE;
       }
     }

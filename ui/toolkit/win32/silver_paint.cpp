@@ -247,8 +247,7 @@ void DrawTitleButton(HDC dc, const RECT& box, int title_height, TitleButton kind
     FillSolid(dc, RECT{box.left, y, box.right, y + 1}, title_at(y));
   }
   const int round = s(6);
-  HRGN region =
-      CreateRoundRectRgn(box.left, box.top, box.right + 1, box.bottom + 1, round, round);
+  HRGN region = CreateRoundRectRgn(box.left, box.top, box.right + 1, box.bottom + 1, round, round);
   SelectClipRgn(dc, region);
   FillStops(dc, box, stops, 2);
   SelectClipRgn(dc, nullptr);
@@ -274,8 +273,7 @@ void DrawTitleButton(HDC dc, const RECT& box, int title_height, TitleButton kind
     case TitleButton::kControlBox:
       // A triangle pointing down, one row of it per pixel at 96 DPI.
       for (int row = 0; row < 4; ++row) {
-        FillSolid(dc,
-                  RECT{cx - s(4 - row), cy - s(2 - row), cx + s(5 - row), cy - s(1 - row)},
+        FillSolid(dc, RECT{cx - s(4 - row), cy - s(2 - row), cx + s(5 - row), cy - s(1 - row)},
                   glyph);
       }
       break;

@@ -253,8 +253,8 @@ int MonitorDpi(HWND form) {
   using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
   static const auto get_dpi_for_window = [] {
     HMODULE user = GetModuleHandleA("USER32.DLL");
-    return user != nullptr ? reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(
-                                 GetProcAddress(user, "GetDpiForWindow")))
+    return user != nullptr ? reinterpret_cast<GetDpiForWindowFn>(
+                                 reinterpret_cast<void*>(GetProcAddress(user, "GetDpiForWindow")))
                            : nullptr;
   }();
   if (get_dpi_for_window != nullptr) {
@@ -279,9 +279,10 @@ HFONT FontFor(const TFont& font, int dpi) {
   if (auto found = fonts.find(key); found != fonts.end()) return found->second;
   // The form designer's height: negative is the character height, positive the cell height,
   // which is what CreateFont's sign means too.
-  HFONT handle = CreateFontA(Scaled(font.height, dpi), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
-                             FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
+  HFONT handle =
+      CreateFontA(Scaled(font.height, dpi), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                  FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                  DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
   fonts.emplace(key, handle);
   return handle;
 }
