@@ -13,6 +13,7 @@
 //     measured in the font its window draws it with (GetTextExtentPoint32) against the room
 //     the window has for it, and each control stands inside its parent; at both DPIs;
 //   - the skinned title bar is painted at the DPI: its height, its bottom line and buttons;
+//   - the camera list's columns are as wide as the layout says at each DPI;
 //   - every edit, radio group and the camera list has an accessible name of its own, the one
 //     the window gave it, read back through Active Accessibility where the system's property
 //     service holds it, else through the toolkit.
@@ -270,6 +271,19 @@ void CheckClientArea(const std::string& when, HWND form, int dpi) {
     Fault(when + ": client area " + std::to_string(client.right) + " x " +
           std::to_string(client.bottom) + ", not " + std::to_string(want_width) + " x " +
           std::to_string(want_height));
+  }
+}
+
+// The camera list's columns: 20 and 180 wide in the layout.
+void CheckColumns(const std::string& when, TForm1& form, int dpi) {
+  const HWND list = win32::NativeWindow(*form.listIpCamera);
+  const int widths[] = {20, 180};
+  for (int column = 0; column < 2; ++column) {
+    const auto width = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0));
+    if (std::abs(width - Scale(widths[column], dpi)) > 2) {
+      Fault(when + ": list column " + std::to_string(column) + " is " + std::to_string(width) +
+            " wide, not " + std::to_string(Scale(widths[column], dpi)));
+    }
   }
 }
 
@@ -609,6 +623,7 @@ int Main(int argc, char** argv) {
     Fault("the window is at " + std::to_string(dpi) + " DPI, not " + std::to_string(expect_dpi));
   }
   CheckClientArea("at start", hwnd, dpi);
+  CheckColumns("at start", *form, dpi);
   CheckAccessibleNames(*form);
 
   // The PC view as the window starts (no camera chosen), then each camera page in front.
@@ -639,6 +654,7 @@ int Main(int argc, char** argv) {
   Settle(application, 300);
   if (win32::FormDpi(*form) != 96) Fault("WM_DPICHANGED to 96 left the window at its DPI");
   CheckClientArea("after WM_DPICHANGED to 96", hwnd, 96);
+  CheckColumns("after WM_DPICHANGED to 96", *form, 96);
   const Rects at_96 = ControlRects(hwnd);
   CheckScaled("start against 96 DPI", at_96, 96, at_start, dpi);
   CheckTexts("page4-password", *form, 96);
@@ -648,6 +664,7 @@ int Main(int argc, char** argv) {
   ChangeDpi(hwnd, dpi);
   Settle(application, 300);
   CheckClientArea("after WM_DPICHANGED back", hwnd, dpi);
+  CheckColumns("after WM_DPICHANGED back", *form, dpi);
   CheckScaled("back at the starting DPI", at_start, dpi, ControlRects(hwnd), dpi);
   CheckTexts("page4-password", *form, dpi);
 

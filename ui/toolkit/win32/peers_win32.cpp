@@ -981,7 +981,7 @@ class ListViewPeerW : public PeerBase<detail::ListViewPeer> {
     column.iSubItem = static_cast<int>(min_widths_.size());
     SendMessageA(hwnd_, LVM_INSERTCOLUMNA, min_widths_.size(), reinterpret_cast<LPARAM>(&column));
     min_widths_.push_back(min_width);
-    widths_.push_back(std::max(width, min_width));
+    columns_dpi_ = dpi();
   }
   int AddRow() override {
     LVITEMA item{};
@@ -1080,14 +1080,16 @@ class ListViewPeerW : public PeerBase<detail::ListViewPeer> {
   bool NameIsWindowText() const override { return true; }
   void Restyle() override { UpdateSkinBorder(hwnd_, border_, border_width_, 0); }
   void Relayout() override {
-    // The columns as wide as they were made, at the form's DPI. (Widths the user dragged go
-    // back to those.)
-    for (std::size_t i = 0; i < widths_.size(); ++i) {
-      const int wanted = Scale(widths_[i]);
-      if (SendMessageA(hwnd_, LVM_GETCOLUMNWIDTH, i, 0) != wanted) {
-        SendMessageA(hwnd_, LVM_SETCOLUMNWIDTH, i, MAKELPARAM(wanted, 0));
+    // At another DPI the columns keep their width in the layout's terms, also one the user
+    // dragged.
+    const int now = dpi();
+    if (columns_dpi_ != 0 && columns_dpi_ != now) {
+      for (std::size_t i = 0; i < min_widths_.size(); ++i) {
+        const auto width = static_cast<int>(SendMessageA(hwnd_, LVM_GETCOLUMNWIDTH, i, 0));
+        SendMessageA(hwnd_, LVM_SETCOLUMNWIDTH, i, MAKELPARAM(MulDiv(width, now, columns_dpi_), 0));
       }
     }
+    columns_dpi_ = now;
   }
 
  private:
@@ -1166,7 +1168,7 @@ class ListViewPeerW : public PeerBase<detail::ListViewPeer> {
   }
 
   std::vector<int> min_widths_;
-  std::vector<int> widths_;  // as made, at 96 DPI
+  int columns_dpi_ = 0;  // the DPI the columns' widths are at
   std::vector<std::string> hints_;
   int reported_ = -1;
   bool quiet_ = false;
