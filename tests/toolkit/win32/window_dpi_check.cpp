@@ -594,7 +594,7 @@ void CheckAccessibleNames(TForm1& form) {
   }
   std::cout << "accessible names: " << named << " controls, " << through_system
             << " read back through Active Accessibility"
-            << (through_system == 0 ? " (the system has no property service: toolkit only)" : "")
+            << (through_system == 0 ? " (the system's property service keeps no names: toolkit only)" : "")
             << '\n';
 }
 

@@ -31,7 +31,7 @@ HWND TabStripWindow(const TControl& page_control);
 // 2 close.
 RECT TitleButtonRect(const TControl& frame, int button);
 // Whether the system's accessibility property service holds the control's accessible name
-// (false where there is no such service, as under Wine).
+// (false where there is no such service or it keeps no names, as under Wine).
 bool AccessibleNameHeldBySystem(const TControl& control);
 // The DPI the control's form is laid out for.
 int FormDpi(const TControl& control);
