@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the main window into PNG files for reviews: once on Qt's offscreen platform and once on
-# a real X server (Xvfb), as it starts and with each camera page in front.
+# a real X server (Xvfb), as it starts and with each camera page in front; and, where the Windows
+# build is there (build/windows), the Windows window at 200 % under Wine, with its checks.
 #
 #   scripts/screenshot.sh [OUT_DIR]     (default: out/screenshots; PNGs are not committed)
 #
@@ -31,4 +32,16 @@ if command -v xvfb-run >/dev/null; then
     "$tool" "$out/page3-xvfb.png" --screen --page 3 --sample
 else
   echo "xvfb-run not found: no picture from a real X server" >&2
+fi
+
+# The Windows window at 192 DPI, each view; the same run as the test window_at_200_percent_win32.
+windows_check=build/windows/tests/toolkit/win32/tessaly-window-dpi-check.exe
+if [ -f "$windows_check" ] && command -v xvfb-run >/dev/null && command -v wine >/dev/null; then
+  if ! sh tests/toolkit/win32/window_at_dpi.sh "$PWD/cmake/toolchains/wine-run.sh" \
+      "$windows_check" 192 "$out/win32-200"; then
+    echo "the Windows window at 200 % has faults (FAULT lines above)" >&2
+  fi
+  rm -rf "$out/win32-200/wineprefix" "$out/win32-200/wineprefix.lock"
+else
+  echo "no Windows build (cmake --preset windows): no pictures of the Windows window" >&2
 fi

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/toolkit/backend_driver.h"
+#include "tests/toolkit/win32/msaa_name.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/win32/native.h"
 
@@ -672,17 +673,13 @@ class Win32Driver : public BackendDriver {
 
   // As Microsoft Active Accessibility names a window: an edit by the static text made just
   // before it, any other control by its window text.
+  // What a screen reader is told: through Active Accessibility where the system's property
+  // service holds the name; where there is no such service (Wine), through the toolkit.
   std::string AccessibleName(const TControl& control) override {
-    HWND hwnd = NativeWindow(control);
-    char name[16] = {};
-    GetClassNameA(hwnd, name, sizeof(name));
-    if (lstrcmpiA(name, "Edit") != 0) return WindowText(hwnd);
-    for (HWND before = GetWindow(hwnd, GW_HWNDPREV); before != nullptr;
-         before = GetWindow(before, GW_HWNDPREV)) {
-      GetClassNameA(before, name, sizeof(name));
-      if (lstrcmpiA(name, "Static") == 0) return WindowText(before);
+    if (win32::AccessibleNameHeldBySystem(control)) {
+      return testing_win32::MsaaName(NativeWindow(control)).value_or("(no name)");
     }
-    return {};
+    return control.AccessibleName();
   }
   bool IsMinimized(const TForm& form) override { return IsIconic(NativeWindow(form)) != FALSE; }
 

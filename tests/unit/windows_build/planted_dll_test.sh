@@ -5,7 +5,8 @@
 # loaded. Wine prefers its own built-in DLLs to files beside a program; WINEDLLOVERRIDES makes it
 # prefer such files, as Windows does for every DLL that is not a KnownDLL. The probe's "legacy"
 # run shows that this Wine then loads a planted DLL; the programs must still take IPHLPAPI and
-# WS2_32 from the system folder. Wine's loader trace (+loaddll) says which file each came from.
+# WS2_32 from the system folder, and the window OLEACC (the accessibility property service) too.
+# Wine's loader trace (+loaddll) says which file each came from.
 # The window program needs an X server (XVFB); it is stopped once it has loaded the IP Helper.
 set -eu
 emulator=$1 planted=$2 probe=$3 cli=$4 gui=$5 xvfb=${6:-}
@@ -22,9 +23,10 @@ trap cleanup EXIT
 
 cp "$planted" "$work/IPHLPAPI.DLL"
 cp "$planted" "$work/WS2_32.DLL"
+cp "$planted" "$work/OLEACC.DLL"
 cp "$probe" "$cli" "$gui" "$work/"
 cd "$work"
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;iphlpapi,ws2_32=n,b"
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;iphlpapi,ws2_32,oleacc=n,b"
 
 markers() { (ls -- *.loaded 2>/dev/null || true) | tr '\n' ' '; }
 status=0
@@ -81,4 +83,12 @@ kill "$gui_pid" 2>/dev/null || true
 wait "$gui_pid" 2>/dev/null || true
 gui_pid=
 check "tessaly.exe" gui.log
+# The window names its controls for screen readers as it is made, through OLEACC.
+if ! grep -i 'loaded.*oleacc' gui.log | grep -qi 'system32'; then
+  echo "FAIL: tessaly.exe did not load OLEACC from the system folder:"
+  grep -i 'oleacc' gui.log || echo "(no OLEACC in the loader trace)"
+  status=1
+else
+  echo "ok: tessaly.exe: $(grep -i 'loaded.*oleacc' gui.log | head -n 1)"
+fi
 exit $status

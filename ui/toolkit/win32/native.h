@@ -30,6 +30,11 @@ HWND TabStripWindow(const TControl& page_control);
 // Where a skinned frame's title-bar button stands in the frame: 0 control box, 1 minimise,
 // 2 close.
 RECT TitleButtonRect(const TControl& frame, int button);
+// Whether the system's accessibility property service holds the control's accessible name
+// (false where there is no such service or it keeps no names, as under Wine).
+bool AccessibleNameHeldBySystem(const TControl& control);
+// The DPI the control's form is laid out for.
+int FormDpi(const TControl& control);
 
 // The text of a CF_TEXT clipboard block: up to its first zero byte, and never past the end of
 // the block (GlobalSize), which whoever put it there may have filled without one. Empty when the

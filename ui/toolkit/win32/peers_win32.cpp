@@ -59,11 +59,19 @@ class PeerBase : public Interface, public Win32Peer {
   }
 
   void SetBounds(const TRect& r) override {
-    SetWindowPos(hwnd_, nullptr, Scaled(r.left), Scaled(r.top), Scaled(r.width), Scaled(r.height),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    bounds_ = r;
+    placed_ = true;
+    Place();
     // Where it now overlaps a sibling, the one made later must stand above.
     StackInMakingOrder(GetParent(hwnd_));
     Relayout();
+  }
+  void Rescale() override {
+    ApplyFont();
+    if (placed_) Place();
+    Relayout();
+    Restyle();
+    Invalidate(hwnd_);
   }
   void SetVisible(bool visible) override { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
   void SetEnabled(bool enabled) override {
@@ -141,9 +149,12 @@ class PeerBase : public Interface, public Win32Peer {
   }
   // Screen readers name a control by its window text, or an edit by the static text made just
   // before it (the label). Only controls whose window text shows nothing else take the name.
+  // The name also goes to the system's accessibility property service, which screen readers ask
+  // first: there it is the whole name, also where a label's text alone is not unique.
   void SetAccessibleName(std::string_view name) override {
     accessible_name_ = std::string(name);
     if (NameIsWindowText()) SetWindowTextA(hwnd_, accessible_name_.c_str());
+    HandAccessibleName(accessible_name_);
   }
 
  protected:
@@ -152,7 +163,12 @@ class PeerBase : public Interface, public Win32Peer {
   virtual void Relayout() {}
   virtual void Restyle() { Invalidate(hwnd_); }
 
-  HFONT hfont() const { return FontFor(font_); }
+  HFONT hfont() const { return FontFor(font_, dpi()); }
+  // The control's place in its parent at the form's DPI.
+  void Place() {
+    SetWindowPos(hwnd_, nullptr, Scale(bounds_.left), Scale(bounds_.top), Scale(bounds_.width),
+                 Scale(bounds_.height), SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   int ClientWidth() const {
     RECT r;
     GetClientRect(hwnd_, &r);
@@ -165,6 +181,8 @@ class PeerBase : public Interface, public Win32Peer {
   }
 
   detail::PeerEvents* events_;
+  TRect bounds_;  // at 96 DPI, as the layout gives it
+  bool placed_ = false;
   std::string text_;
   std::string hint_;
   std::string accessible_name_;
@@ -206,6 +224,7 @@ class FormPeerW : public PeerBase<detail::FormPeer> {
     HWND hwnd = CreateWindowExA(WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, kFormClass, "",
                                 WS_POPUP | WS_CLIPCHILDREN | WS_MINIMIZEBOX | WS_SYSMENU, 0, 0, 100,
                                 100, nullptr, nullptr, Instance(), nullptr);
+    SetFormDpi(hwnd, MonitorDpi(hwnd));
     Attach(hwnd, nullptr);
     SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ProgramIcon(32)));
     SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(ProgramIcon(16)));
@@ -215,9 +234,11 @@ class FormPeerW : public PeerBase<detail::FormPeer> {
 
   void SetBounds(const TRect& r) override {
     bounds_ = r;
-    SetWindowPos(hwnd_, nullptr, r.left, r.top, Scaled(std::max(r.width, min_width_)),
-                 Scaled(r.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd_, nullptr, r.left, r.top, Scale(std::max(r.width, min_width_)),
+                 Scale(r.height), SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  // The window itself takes the rectangle Windows suggests (see WM_DPICHANGED).
+  void Rescale() override { ApplyFont(); }
   void SetVisible(bool visible) override {
     if (!visible) {
       ShowWindow(hwnd_, SW_HIDE);
@@ -302,7 +323,24 @@ class FormPeerW : public PeerBase<detail::FormPeer> {
         return true;
       case WM_GETMINMAXINFO: {
         auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
-        info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, Scaled(min_width_));
+        info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, Scale(min_width_));
+        result = 0;
+        return true;
+      }
+      case WM_DPICHANGED: {
+        // Moved to a monitor of another DPI (or its setting changed): everything again at the
+        // new DPI, in the rectangle Windows suggests, which keeps the window where the user put
+        // it and gives it the size the layout has there.
+        SetFormDpi(hwnd_, HIWORD(wparam));
+        const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+        if (suggested != nullptr) {
+          SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                       suggested->right - suggested->left, suggested->bottom - suggested->top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        RescaleForm(hwnd_);
+        RedrawWindow(hwnd_, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
         result = 0;
         return true;
       }
@@ -330,7 +368,6 @@ class FormPeerW : public PeerBase<detail::FormPeer> {
   }
 
  private:
-  TRect bounds_;
   detail::BorderStyle style_ = detail::BorderStyle::kSizeable;
   int min_width_ = 0;
   COLORREF color_ = silver::kFace;
@@ -385,7 +422,7 @@ class SkinFramePeerW : public PeerBase<detail::SkinFramePeer> {
           pressed_ = button;
           SetCapture(hwnd_);
           InvalidateTitle();
-        } else if (point.y < silver::kTitleBarHeight && !IsZoomed(GetAncestor(hwnd_, GA_ROOT))) {
+        } else if (point.y < TitleHeight() && !IsZoomed(GetAncestor(hwnd_, GA_ROOT))) {
           // Dragging the title bar moves the window; there is no maximise, so a double click
           // does nothing more.
           RECT window;
@@ -425,20 +462,23 @@ class SkinFramePeerW : public PeerBase<detail::SkinFramePeer> {
   }
 
   // For tests: where each title-bar button stands (0 control box, 1 minimise, 2 close).
+  // The title bar and its buttons are drawn at the form's DPI, as everything else.
   RECT ButtonRect(int button) const {
     // From the right: close, minimise, control box.
-    int right = ClientWidth() - border_width_ - 5;
+    int right = ClientWidth() - border_width_ - Scale(5);
+    const int width = Scale(silver::kTitleButtonWidth);
+    const int top = Scale(silver::kTitleButtonTop);
     const int order[] = {2, 1, 0};
     for (int kind : order) {
-      right -= silver::kTitleButtonWidth;
+      right -= width;
       if (kind == button) {
-        return RECT{right, silver::kTitleButtonTop, right + silver::kTitleButtonWidth,
-                    silver::kTitleButtonTop + silver::kTitleButtonHeight};
+        return RECT{right, top, right + width, top + Scale(silver::kTitleButtonHeight)};
       }
-      right -= 2;
+      right -= Scale(2);
     }
     return RECT{};
   }
+  int TitleHeight() const { return Scale(silver::kTitleBarHeight); }
 
  protected:
   void ShowText() override {
@@ -462,7 +502,7 @@ class SkinFramePeerW : public PeerBase<detail::SkinFramePeer> {
   }
 
   void InvalidateTitle() {
-    RECT title{0, 0, ClientWidth(), silver::kTitleBarHeight};
+    RECT title{0, 0, ClientWidth(), TitleHeight()};
     InvalidateRect(hwnd_, &title, FALSE);
   }
 
@@ -474,19 +514,21 @@ class SkinFramePeerW : public PeerBase<detail::SkinFramePeer> {
 
   void Paint(HDC dc, const RECT& client) {
     const int width = client.right;
+    const int height = TitleHeight();
     silver::FillSolid(dc, client, body_);
     if (skin_ == TSkinStyle::kSilver) {
-      silver::DrawTitleBar(dc, width, border_);
+      silver::DrawTitleBar(dc, width, height);
     } else {
-      silver::FillSolid(dc, RECT{0, 0, width, silver::kTitleBarHeight}, border_);
+      silver::FillSolid(dc, RECT{0, 0, width, height}, border_);
     }
-    const int icon_size = 16;
-    const int icon_left = border_width_ + 7;
-    DrawIconEx(dc, icon_left, (silver::kTitleBarHeight - icon_size) / 2, ProgramIcon(icon_size),
-               icon_size, icon_size, 0, nullptr, DI_NORMAL);
-    const int text_left = icon_left + icon_size + 6;
-    RECT text{text_left, 0, ButtonRect(0).left - 4, silver::kTitleBarHeight - 1};
-    HGDIOBJ old = SelectObject(dc, FontFor(title_font_));
+    // The icon drawn from the picture of its size, not a small one blown up.
+    const int icon_size = Scale(16);
+    const int icon_left = border_width_ + Scale(7);
+    DrawIconEx(dc, icon_left, (height - icon_size) / 2, ProgramIcon(icon_size), icon_size,
+               icon_size, 0, nullptr, DI_NORMAL);
+    const int text_left = icon_left + icon_size + Scale(6);
+    RECT text{text_left, 0, ButtonRect(0).left - Scale(4), height - 1};
+    HGDIOBJ old = SelectObject(dc, FontFor(title_font_, dpi()));
     SetBkMode(dc, TRANSPARENT);
     // A faint shadow keeps white text crisp on the lighter top of the gradient.
     RECT shadow = text;
@@ -508,8 +550,7 @@ class SkinFramePeerW : public PeerBase<detail::SkinFramePeer> {
       } else if (hot_ == button && pressed_ < 0) {
         picture = silver::Picture::kHover;
       }
-      const RECT r = ButtonRect(button);
-      silver::DrawTitleButton(dc, r.left, r.top, kinds[button], picture);
+      silver::DrawTitleButton(dc, ButtonRect(button), height, kinds[button], picture, dpi());
     }
     if (border_width_ > 0) silver::FrameSolid(dc, client, border_, border_width_);
   }
@@ -552,7 +593,7 @@ class EditPeerW : public PeerBase<detail::EditPeer> {
         CreateChild(init, "EDIT", WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_LEFT | ES_AUTOHSCROLL),
         ParentPeer(init));
     SendMessageA(hwnd_, EM_LIMITTEXT, 0, 0);
-    InstallSkinBorder(hwnd_, border_, 1, true, LineHeight(font_));
+    InstallSkinBorder(hwnd_, border_, 1, true, LineHeight(font_, dpi()));
     SetWindowSubclass(hwnd_, EditProc, kEditSubclass, reinterpret_cast<DWORD_PTR>(this));
   }
   ~EditPeerW() override { RemoveWindowSubclass(hwnd_, EditProc, kEditSubclass); }
@@ -597,10 +638,10 @@ class EditPeerW : public PeerBase<detail::EditPeer> {
   void ShowText() override {}
   void ApplyFont() override {
     Win32Peer::ApplyFont();
-    UpdateSkinBorder(hwnd_, border_, 1, LineHeight(font_));
+    UpdateSkinBorder(hwnd_, border_, 1, LineHeight(font_, dpi()));
   }
   void Restyle() override {
-    UpdateSkinBorder(hwnd_, border_, 1, LineHeight(font_));
+    UpdateSkinBorder(hwnd_, border_, 1, LineHeight(font_, dpi()));
     Invalidate(hwnd_);
   }
 
@@ -909,10 +950,10 @@ class RadioGroupPeerW : public FramePanelBase<detail::RadioGroupPeer> {
     if (items_.empty()) return;
     // One column below the caption line and the top margin, the rest shared out evenly.
     const int count = static_cast<int>(items_.size());
-    const int line = LineHeight(font_);
-    const int top = Scaled(top_margin_) + line / 2;
-    const int room = std::max(0, ClientHeight() - top - 4);
-    const int item_height = std::max(line + 2, room / count);
+    const int line = LineHeight(font_, dpi());
+    const int top = Scale(top_margin_) + line / 2;
+    const int room = std::max(0, ClientHeight() - top - Scale(4));
+    const int item_height = std::max(line + Scale(2), room / count);
     const int spare = std::max(0, (room - item_height * count) / 2);
     HDC dc = GetDC(hwnd_);
     HGDIOBJ old = SelectObject(dc, hfont());
@@ -922,10 +963,11 @@ class RadioGroupPeerW : public FramePanelBase<detail::RadioGroupPeer> {
       GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
       // The circle, a gap, the text: only as wide as that, so controls placed beside the items
       // stay reachable.
-      const int width =
-          std::min(static_cast<int>(size.cx) + 13 + 4 + 6, std::max(0, ClientWidth() - 10));
-      SetWindowPos(items_[static_cast<std::size_t>(i)], nullptr, 8, top + spare + i * item_height,
-                   width, item_height, SWP_NOZORDER | SWP_NOACTIVATE);
+      const int width = std::min(static_cast<int>(size.cx) + Scale(13 + 4 + 6),
+                                 std::max(0, ClientWidth() - Scale(10)));
+      SetWindowPos(items_[static_cast<std::size_t>(i)], nullptr, Scale(8),
+                   top + spare + i * item_height, width, item_height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
     }
     SelectObject(dc, old);
     ReleaseDC(hwnd_, dc);
@@ -960,11 +1002,12 @@ class ListViewPeerW : public PeerBase<detail::ListViewPeer> {
   void AddColumn(const std::string& caption, int width, int min_width) override {
     LVCOLUMNA column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.cx = Scaled(std::max(width, min_width));
+    column.cx = Scale(std::max(width, min_width));
     column.pszText = const_cast<char*>(caption.c_str());
     column.iSubItem = static_cast<int>(min_widths_.size());
     SendMessageA(hwnd_, LVM_INSERTCOLUMNA, min_widths_.size(), reinterpret_cast<LPARAM>(&column));
     min_widths_.push_back(min_width);
+    columns_dpi_ = dpi();
   }
   int AddRow() override {
     LVITEMA item{};
@@ -1062,6 +1105,18 @@ class ListViewPeerW : public PeerBase<detail::ListViewPeer> {
   void ShowText() override {}
   bool NameIsWindowText() const override { return true; }
   void Restyle() override { UpdateSkinBorder(hwnd_, border_, border_width_, 0); }
+  void Relayout() override {
+    // At another DPI the columns keep their width in the layout's terms, also one the user
+    // dragged.
+    const int now = dpi();
+    if (columns_dpi_ != 0 && columns_dpi_ != now) {
+      for (std::size_t i = 0; i < min_widths_.size(); ++i) {
+        const auto width = static_cast<int>(SendMessageA(hwnd_, LVM_GETCOLUMNWIDTH, i, 0));
+        SendMessageA(hwnd_, LVM_SETCOLUMNWIDTH, i, MAKELPARAM(MulDiv(width, now, columns_dpi_), 0));
+      }
+    }
+    columns_dpi_ = now;
+  }
 
  private:
   std::string ShownHint(int row) const {
@@ -1130,7 +1185,8 @@ class ListViewPeerW : public PeerBase<detail::ListViewPeer> {
       if ((header->hdr.code == HDN_ITEMCHANGINGA || header->hdr.code == HDN_ITEMCHANGINGW) &&
           header->pitem != nullptr && (header->pitem->mask & HDI_WIDTH) && header->iItem >= 0 &&
           header->iItem < static_cast<int>(self->min_widths_.size()) &&
-          header->pitem->cxy < Scaled(self->min_widths_[static_cast<std::size_t>(header->iItem)])) {
+          header->pitem->cxy <
+              self->Scale(self->min_widths_[static_cast<std::size_t>(header->iItem)])) {
         return TRUE;
       }
     }
@@ -1138,6 +1194,7 @@ class ListViewPeerW : public PeerBase<detail::ListViewPeer> {
   }
 
   std::vector<int> min_widths_;
+  int columns_dpi_ = 0;  // the DPI the columns' widths are at
   std::vector<std::string> hints_;
   int reported_ = -1;
   bool quiet_ = false;
@@ -1158,7 +1215,7 @@ class PageControlPeerW : public PeerBase<detail::PageControlPeer> {
         WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | TCS_FOCUSONBUTTONDOWN, 0, 0, 0, 0,
         hwnd_, nullptr, Instance(), nullptr);
     SendMessageA(strip_, WM_SETFONT, reinterpret_cast<WPARAM>(hfont()), FALSE);
-    SendMessageA(strip_, TCM_SETPADDING, 0, MAKELPARAM(9, 5));
+    SendMessageA(strip_, TCM_SETPADDING, 0, MAKELPARAM(Scale(9), Scale(5)));
     SetWindowSubclass(strip_, StripProc, kTabSubclass, reinterpret_cast<DWORD_PTR>(this));
   }
   ~PageControlPeerW() override { RemoveWindowSubclass(strip_, StripProc, kTabSubclass); }
@@ -1229,14 +1286,15 @@ class PageControlPeerW : public PeerBase<detail::PageControlPeer> {
   void Relayout() override {
     if (strip_ == nullptr) return;
     // The tabs stand on the pages' top line; the current one joins its page.
-    int height = LineHeight(font_) + 12;
+    SendMessageA(strip_, TCM_SETPADDING, 0, MAKELPARAM(Scale(9), Scale(5)));
+    int height = LineHeight(font_, dpi()) + Scale(12);
     RECT first{};
     if (!pages_.empty() &&
         SendMessageA(strip_, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first))) {
       height = first.bottom;
     }
-    SetWindowPos(strip_, nullptr, Scaled(left_margin_), Scaled(silver::kTabStripHeight) - height,
-                 std::max(0, ClientWidth() - Scaled(left_margin_) - 2), height,
+    SetWindowPos(strip_, nullptr, Scale(left_margin_), Scale(silver::kTabStripHeight) - height,
+                 std::max(0, ClientWidth() - Scale(left_margin_) - 2), height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     Invalidate(strip_);
   }
@@ -1333,6 +1391,14 @@ class TabSheetPeerW : public PeerBase<detail::ControlPeer> {
 RECT TitleButtonRect(const TControl& frame, int button) {
   auto* peer = dynamic_cast<SkinFramePeerW*>(&detail::PeerOf(frame));
   return peer != nullptr ? peer->ButtonRect(button) : RECT{};
+}
+
+bool AccessibleNameHeldBySystem(const TControl& control) {
+  return dynamic_cast<Win32Peer&>(detail::PeerOf(control)).accessible_name_held();
+}
+
+int FormDpi(const TControl& control) {
+  return dynamic_cast<Win32Peer&>(detail::PeerOf(control)).dpi();
 }
 
 HWND NativeWindow(const TControl& control) {

@@ -42,9 +42,9 @@ void FillStops(HDC dc, const RECT& rect, const Stop* stops, int count) {
   }
 }
 
-COLORREF TitleColorAt(int y) {
+COLORREF TitleColorAt(int y, int height) {
   const Stop stops[] = {{0.0, kTitleTop}, {0.45, kTitleMiddle}, {1.0, kTitleBottom}};
-  return ColorAt(stops, 3, static_cast<double>(y) / (kTitleBarHeight - 1));
+  return ColorAt(stops, 3, static_cast<double>(y) / std::max(1, height - 1));
 }
 
 void Line(HDC dc, int x1, int y1, int x2, int y2, COLORREF color, int width = 1) {
@@ -205,15 +205,19 @@ void DrawTab(HDC dc, const RECT& rect, bool selected, COLORREF border, COLORREF 
   }
 }
 
-void DrawTitleBar(HDC dc, int width, COLORREF) {
-  FillVertical(dc, RECT{0, 0, width, kTitleBarHeight}, {0, kTitleTop}, {0.45, kTitleMiddle},
+void DrawTitleBar(HDC dc, int width, int height) {
+  FillVertical(dc, RECT{0, 0, width, height}, {0, kTitleTop}, {0.45, kTitleMiddle},
                {1, kTitleBottom});
   FillSolid(dc, RECT{1, 1, width - 1, 2}, Lighten(kTitleTop, 90));
-  FillSolid(dc, RECT{0, kTitleBarHeight - 1, width, kTitleBarHeight}, RGB(84, 90, 98));
+  FillSolid(dc, RECT{0, height - 1, width, height}, RGB(84, 90, 98));
 }
 
-void DrawTitleButton(HDC dc, int left, int top, TitleButton kind, Picture picture) {
-  const RECT box{left, top, left + kTitleButtonWidth, top + kTitleButtonHeight};
+void DrawTitleButton(HDC dc, const RECT& box, int title_height, TitleButton kind, Picture picture,
+                     int dpi) {
+  const auto s = [dpi](int value) { return MulDiv(value, dpi, 96); };
+  const auto title_at = [title_height](int y) { return TitleColorAt(y, title_height); };
+  const int top = box.top;
+  const int box_height = box.bottom - box.top;
   const bool close = kind == TitleButton::kClose;
   Stop stops[2] = {};
   COLORREF edge = 0;
@@ -221,9 +225,9 @@ void DrawTitleButton(HDC dc, int left, int top, TitleButton kind, Picture pictur
   switch (picture) {
     case Picture::kNormal:
       // Translucent white over the title bar's gradient.
-      stops[0] = {0, Lighten(TitleColorAt(top), 70)};
-      stops[1] = {1, Lighten(TitleColorAt(top + kTitleButtonHeight - 1), 20)};
-      edge = Lighten(TitleColorAt(top + kTitleButtonHeight / 2), 110);
+      stops[0] = {0, Lighten(title_at(top), 70)};
+      stops[1] = {1, Lighten(title_at(top + box_height - 1), 20)};
+      edge = Lighten(title_at(top + box_height / 2), 110);
       break;
     case Picture::kHover:
       stops[0] = {0, close ? RGB(232, 112, 96) : RGB(250, 251, 253)};
@@ -240,9 +244,10 @@ void DrawTitleButton(HDC dc, int left, int top, TitleButton kind, Picture pictur
   }
   // The corners show the title bar behind the button.
   for (int y = box.top; y < box.bottom; ++y) {
-    FillSolid(dc, RECT{box.left, y, box.right, y + 1}, TitleColorAt(y));
+    FillSolid(dc, RECT{box.left, y, box.right, y + 1}, title_at(y));
   }
-  HRGN region = CreateRoundRectRgn(box.left, box.top, box.right + 1, box.bottom + 1, 6, 6);
+  const int round = s(6);
+  HRGN region = CreateRoundRectRgn(box.left, box.top, box.right + 1, box.bottom + 1, round, round);
   SelectClipRgn(dc, region);
   FillStops(dc, box, stops, 2);
   SelectClipRgn(dc, nullptr);
@@ -250,24 +255,26 @@ void DrawTitleButton(HDC dc, int left, int top, TitleButton kind, Picture pictur
   HPEN pen = CreatePen(PS_SOLID, 1, edge);
   HGDIOBJ old_pen = SelectObject(dc, pen);
   HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-  RoundRect(dc, box.left, box.top, box.right, box.bottom, 6, 6);
+  RoundRect(dc, box.left, box.top, box.right, box.bottom, round, round);
   SelectObject(dc, old_brush);
   SelectObject(dc, old_pen);
   DeleteObject(pen);
 
-  const int cx = left + kTitleButtonWidth / 2;
-  const int cy = top + kTitleButtonHeight / 2 + (picture == Picture::kPressed ? 1 : 0);
+  const int cx = box.left + (box.right - box.left) / 2;
+  const int cy = top + box_height / 2 + (picture == Picture::kPressed ? s(1) : 0);
   switch (kind) {
     case TitleButton::kClose:
-      Line(dc, cx - 3, cy - 3, cx + 4, cy + 4, glyph, 2);
-      Line(dc, cx - 3, cy + 3, cx + 4, cy - 4, glyph, 2);
+      Line(dc, cx - s(3), cy - s(3), cx + s(4), cy + s(4), glyph, s(2));
+      Line(dc, cx - s(3), cy + s(3), cx + s(4), cy - s(4), glyph, s(2));
       break;
     case TitleButton::kMinimize:
-      FillSolid(dc, RECT{cx - 4, cy + 2, cx + 5, cy + 4}, glyph);
+      FillSolid(dc, RECT{cx - s(4), cy + s(2), cx + s(5), cy + s(4)}, glyph);
       break;
     case TitleButton::kControlBox:
+      // A triangle pointing down, one row of it per pixel at 96 DPI.
       for (int row = 0; row < 4; ++row) {
-        FillSolid(dc, RECT{cx - 4 + row, cy - 2 + row, cx + 5 - row, cy - 1 + row}, glyph);
+        FillSolid(dc, RECT{cx - s(4 - row), cy - s(2 - row), cx + s(5 - row), cy - s(1 - row)},
+                  glyph);
       }
       break;
   }

@@ -10,6 +10,7 @@
 
 namespace tessaly::win32::silver {
 
+// At 96 DPI; drawn at the form's DPI.
 inline constexpr int kTitleBarHeight = 28;
 inline constexpr int kTitleButtonTop = 4;
 inline constexpr int kTitleButtonWidth = 21;
@@ -56,7 +57,10 @@ void DrawTab(HDC dc, const RECT& rect, bool selected, COLORREF border, COLORREF 
 
 enum class TitleButton { kControlBox, kMinimize, kClose };
 enum class Picture { kNormal, kHover, kPressed };
-void DrawTitleBar(HDC dc, int width, COLORREF border);
-void DrawTitleButton(HDC dc, int left, int top, TitleButton kind, Picture picture);
+// The title bar `height` high (kTitleBarHeight at the form's DPI).
+void DrawTitleBar(HDC dc, int width, int height);
+// A title-bar button filling `box`, on a title bar `title_height` high; its glyph at `dpi`.
+void DrawTitleButton(HDC dc, const RECT& box, int title_height, TitleButton kind, Picture picture,
+                     int dpi);
 
 }  // namespace tessaly::win32::silver

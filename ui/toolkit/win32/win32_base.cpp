@@ -13,6 +13,7 @@ namespace tessaly::win32 {
 namespace {
 
 constexpr const char* kPeerProperty = "TessalyPeer";
+constexpr const char* kDpiProperty = "TessalyDpi";
 
 LRESULT CALLBACK PanelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
@@ -71,6 +72,10 @@ LRESULT CALLBACK PanelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
         ::SetCursor(App().forced_cursor);
         return TRUE;
       }
+      break;
+    case WM_GETFONT:
+      // What the panel's caption and items are drawn in, for whoever measures them.
+      if (peer != nullptr) return reinterpret_cast<LRESULT>(FontFor(peer->font(), peer->dpi()));
       break;
     case WM_ERASEBKGND:
       if (peer != nullptr) {
@@ -178,10 +183,17 @@ struct FontKey {
   std::string name;
   int height;
   bool bold;
+  int dpi;
   bool operator<(const FontKey& other) const {
-    return std::tie(name, height, bold) < std::tie(other.name, other.height, other.bold);
+    return std::tie(name, height, bold, dpi) <
+           std::tie(other.name, other.height, other.bold, other.dpi);
   }
 };
+
+BOOL CALLBACK CollectDescendant(HWND hwnd, LPARAM out) {
+  reinterpret_cast<std::vector<HWND>*>(out)->push_back(hwnd);
+  return TRUE;
+}
 
 }  // namespace
 
@@ -223,19 +235,54 @@ int SystemDpi() {
   return dpi;
 }
 
-int Scaled(int value) {
-  return MulDiv(value, SystemDpi(), 96);
+int WindowDpi(HWND hwnd) {
+  HWND root = hwnd != nullptr ? GetAncestor(hwnd, GA_ROOT) : nullptr;
+  if (root != nullptr) {
+    const auto dpi = reinterpret_cast<INT_PTR>(GetPropA(root, kDpiProperty));
+    if (dpi > 0) return static_cast<int>(dpi);
+  }
+  return SystemDpi();
 }
 
-HFONT FontFor(const TFont& font) {
+void SetFormDpi(HWND form, int dpi) {
+  SetPropA(form, kDpiProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(dpi > 0 ? dpi : 96)));
+}
+
+int MonitorDpi(HWND form) {
+  // Looked up rather than imported: Windows before 10 (version 1607) has only the system's DPI.
+  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+  static const auto get_dpi_for_window = [] {
+    HMODULE user = GetModuleHandleA("USER32.DLL");
+    return user != nullptr ? reinterpret_cast<GetDpiForWindowFn>(
+                                 reinterpret_cast<void*>(GetProcAddress(user, "GetDpiForWindow")))
+                           : nullptr;
+  }();
+  if (get_dpi_for_window != nullptr) {
+    if (const UINT dpi = get_dpi_for_window(form); dpi > 0) return static_cast<int>(dpi);
+  }
+  return SystemDpi();
+}
+
+void RescaleForm(HWND form) {
+  std::vector<HWND> windows{form};
+  EnumChildWindows(form, CollectDescendant, reinterpret_cast<LPARAM>(&windows));
+  // EnumChildWindows goes down each branch before the next sibling: a parent comes first, so
+  // a child lays itself out in its parent's new size.
+  for (HWND hwnd : windows) {
+    if (Win32Peer* peer = Win32Peer::FromHwnd(hwnd)) peer->Rescale();
+  }
+}
+
+HFONT FontFor(const TFont& font, int dpi) {
   static std::map<FontKey, HFONT> fonts;
-  const FontKey key{font.name, font.height, font.bold};
+  const FontKey key{font.name, font.height, font.bold, dpi};
   if (auto found = fonts.find(key); found != fonts.end()) return found->second;
   // The form designer's height: negative is the character height, positive the cell height,
   // which is what CreateFont's sign means too.
-  HFONT handle = CreateFontA(Scaled(font.height), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
-                             FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
+  HFONT handle =
+      CreateFontA(Scaled(font.height, dpi), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                  FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                  DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
   fonts.emplace(key, handle);
   return handle;
 }
@@ -248,9 +295,9 @@ HBRUSH BrushFor(COLORREF color) {
   return brush;
 }
 
-int LineHeight(const TFont& font) {
+int LineHeight(const TFont& font, int dpi) {
   HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, FontFor(font));
+  HGDIOBJ old = SelectObject(dc, FontFor(font, dpi));
   TEXTMETRICA metrics{};
   GetTextMetricsA(dc, &metrics);
   SelectObject(dc, old);
@@ -293,7 +340,9 @@ void Win32Peer::Attach(HWND hwnd, Win32Peer* parent) {
 
 void Win32Peer::DestroyNative() {
   if (hwnd_ == nullptr) return;
+  if (accessible_name_held_) HandAccessibleName({});
   RemovePropA(hwnd_, kPeerProperty);
+  RemovePropA(hwnd_, kDpiProperty);
   if (GetWindowLongPtrA(hwnd_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&PanelProc)) {
     SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
   }
@@ -302,7 +351,7 @@ void Win32Peer::DestroyNative() {
 }
 
 void Win32Peer::ApplyFont() {
-  SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(font_)), TRUE);
+  SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(font_, dpi())), TRUE);
 }
 
 AppState& App() {

@@ -13,6 +13,8 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
+#include <string>
+
 #include "ui/toolkit/graphics.h"
 
 namespace tessaly::win32 {
@@ -25,16 +27,24 @@ inline constexpr const char* kPanelClass = "TessalyPanel";
 HINSTANCE Instance();
 void RegisterClasses();
 COLORREF ToColorRef(TColor color);
-// Shared and kept for the life of the process.
-HFONT FontFor(const TFont& font);
+// Shared and kept for the life of the process; a font is made for the DPI it is shown at.
+HFONT FontFor(const TFont& font, int dpi);
 HBRUSH BrushFor(COLORREF color);
-// The program is DPI aware (its manifest says so): the fixed layout, column widths and fonts
-// are given at 96 pixels per inch and scaled here by the system's setting, 2 at 200 %.
+// The program is DPI aware per monitor (its manifest says so): the fixed layout, column widths,
+// fonts and the skin's measures are given at 96 pixels per inch and scaled by the DPI of the
+// monitor the window stands on, 2 at 200 %. Every control of a form goes by the form's DPI,
+// which the form learns when it is made and again from WM_DPICHANGED.
 int SystemDpi();
-int Scaled(int value);
+int WindowDpi(HWND hwnd);
+void SetFormDpi(HWND form, int dpi);
+// The DPI of the monitor a top-level window stands on (the system's where Windows cannot tell).
+int MonitorDpi(HWND form);
+inline int Scaled(int value, int dpi) {
+  return MulDiv(value, dpi, 96);
+}
 
 // Text height of a font (the line an edit or a radio item needs).
-int LineHeight(const TFont& font);
+int LineHeight(const TFont& font, int dpi);
 // The program's icon from the executable's resources, else the system's default.
 HICON ProgramIcon(int size);
 
@@ -47,6 +57,10 @@ class Win32Peer {
 
   HWND hwnd() const { return hwnd_; }
   const TFont& font() const { return font_; }
+  int dpi() const { return WindowDpi(hwnd_); }
+  int Scale(int value) const { return Scaled(value, dpi()); }
+  // The form's DPI changed: fonts, places and measures again at the new one.
+  virtual void Rescale() {}
   // The colour behind this control's children (transparent controls answer their parent's).
   virtual COLORREF Background() const;
 
@@ -65,6 +79,9 @@ class Win32Peer {
   static Win32Peer* FromHwnd(HWND hwnd);
   // Counts up as peers are made: a later control has a higher number.
   unsigned long made() const { return made_; }
+  // The name a screen reader announces, handed to the system's accessibility property service
+  // (oleacc). False when there is no such service or it refused the name.
+  bool accessible_name_held() const { return accessible_name_held_; }
 
  protected:
   // Takes the window over: remembers the peer in it and hands it the parent's font.
@@ -72,6 +89,7 @@ class Win32Peer {
   // Forgets the window and destroys it; no message reaches the peer afterwards.
   void DestroyNative();
   virtual void ApplyFont();
+  void HandAccessibleName(const std::string& name);
 
   HWND hwnd_ = nullptr;
   Win32Peer* parent_ = nullptr;
@@ -79,6 +97,7 @@ class Win32Peer {
 
  private:
   unsigned long made_ = 0;
+  bool accessible_name_held_ = false;
 };
 
 // Application-wide state the window procedures consult.
@@ -107,6 +126,9 @@ void StackInMakingOrder(HWND parent);
 
 // Draws a native control's border (edits, the list) in our colour and width; `centre_text`
 // moves an edit's one line down to the middle of its height.
+// Every control of a form at the form's DPI again, parents before their children.
+void RescaleForm(HWND form);
+
 void InstallSkinBorder(HWND hwnd, COLORREF color, int width, bool centre_text, int line_height);
 void UpdateSkinBorder(HWND hwnd, COLORREF color, int width, int line_height);
 
