@@ -97,11 +97,6 @@ class TForm1 : public TForm {
   void mnuExportListClick(TObject* Sender);
   // The camera of the selected row; nullptr when no row is selected.
   const CameraRecord* SelectedCamera() const;
-  // "http://" and the address the camera uses; nothing for an address no browser should be sent
-  // to (0.x.x.x, loopback, multicast and above).
-  static std::optional<std::string> WebPageOf(const CameraRecord& record);
-  // The row's tool tip: MAC address, address in use and firmware.
-  static std::string RowHintOf(const CameraRecord& record);
 
   // One member per control, named as the control.
   TSkinForm* skinForm1;
