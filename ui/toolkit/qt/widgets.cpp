@@ -16,6 +16,7 @@
 #include <QValidator>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/edit_rules.h"
@@ -715,6 +716,10 @@ void SkinPageControl::setCurrent(int index) {
 void SkinPageControl::showPage(int index) {
   for (std::size_t i = 0; i < pages_.size(); ++i) {
     pages_[i]->setVisible(static_cast<int>(i) == index);
+  }
+  if (index >= 0 && static_cast<std::size_t>(index) < pages_.size()) {
+    SkinTabSheet* page = pages_[static_cast<std::size_t>(index)];
+    if (page->on_first_show) std::exchange(page->on_first_show, nullptr)();
   }
   tabs_->raise();
 }

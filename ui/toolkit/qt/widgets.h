@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "ui/toolkit/peer_events.h"
@@ -23,6 +24,9 @@ namespace tessaly::qt {
 class FormWindow : public QWidget, public SkinData {
  public:
   explicit FormWindow(detail::PeerEvents* events);
+
+  // Called when controls that waited for their page have been made.
+  std::function<void()> on_controls_made;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -175,6 +179,9 @@ class SkinListView : public QTreeWidget, public SkinData {
 class SkinTabSheet : public QWidget, public SkinData {
  public:
   explicit SkinTabSheet(QWidget* parent);
+
+  // Called once, the first time the page becomes the current one.
+  std::function<void()> on_first_show;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
