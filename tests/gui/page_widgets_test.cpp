@@ -1,4 +1,4 @@
-// The camera pages not shown at start-up get their widgets when they are first shown: until then
+// The camera pages, hidden at start-up, get their widgets when they are first shown: until then
 // their controls hold what the window told them, and the widgets made later show all of it and
 // take their places in the tab order.
 
@@ -39,9 +39,9 @@ class PageWidgetsTest : public testing::Test {
 };
 
 TEST_F(PageWidgetsTest, AHiddenPageGetsItsWidgetsWhenFirstShownWithAllItWasTold) {
-  // The page in front from the start has its widgets; the four others wait.
-  EXPECT_NE(Find("txtCameraDescription2"), nullptr);
-  for (const char* name : {"optAntiFlicker", "skinGroupBox2", "txtAdslUserName", "Label5",
+  // The pages wait, the one in front too: the page control is hidden.
+  EXPECT_NE(Find("IpCameraInfoPage"), nullptr);
+  for (const char* name : {"txtCameraDescription2", "optMotionImage", "optAntiFlicker", "skinGroupBox2", "txtAdslUserName", "Label5",
                            "txtEmailSender", "txtHour", "txtAdminPassword"}) {
     EXPECT_EQ(Find(name), nullptr) << name;
   }
@@ -55,8 +55,12 @@ TEST_F(PageWidgetsTest, AHiddenPageGetsItsWidgetsWhenFirstShownWithAllItWasTold)
   EXPECT_EQ(form_->optNetworkType->ItemIndex(), 2);
   EXPECT_EQ(Find("txtAdslUserName"), nullptr);
 
+  // Shown, the page in front gets its widgets, the others go on waiting.
   ASSERT_TRUE(testing_gui::ShowActive(*form_));
+  EXPECT_EQ(Find("txtCameraDescription2"), nullptr);
   form_->IpCameraInfoPage->SetVisible(true);
+  EXPECT_NE(Find("txtCameraDescription2"), nullptr);
+  EXPECT_EQ(Find("txtAdslUserName"), nullptr);
   ClickTab(2);
   ASSERT_EQ(form_->IpCameraInfoPage->ActivePage(), form_->pageNetwork);
 

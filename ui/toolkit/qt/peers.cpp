@@ -50,8 +50,8 @@ HintFilter& Hints() {
 
 class TabSheetPeerQt;
 
-// Every peer of this backend. The widgets of controls on a camera page that has not been shown
-// yet are made when the page is first shown (or when someone asks for the widget): a peer made
+// Every peer of this backend. The widgets of controls on a page of a page control that has not
+// been on the screen yet are made when the page is first shown (or when someone asks for the widget): a peer made
 // before then keeps what it is told and tells its widget once it exists.
 class QtPeerBase {
  public:
@@ -541,8 +541,9 @@ class PageControlPeerQt : public QtPeer<detail::PageControlPeer, SkinPageControl
   }
 };
 
-// A page not yet shown keeps its controls waiting: their widgets are made, in the order the
-// controls were, when it first becomes the current page or when one of them is asked for.
+// A page not yet on the screen keeps its controls waiting: their widgets are made, in the order
+// the controls were, when it is first shown (its page control visible, it the current page) or
+// when one of them is asked for.
 class TabSheetPeerQt : public QtPeer<detail::ControlPeer, SkinTabSheet> {
  public:
   explicit TabSheetPeerQt(const detail::PeerInit& init)
@@ -551,8 +552,8 @@ class TabSheetPeerQt : public QtPeer<detail::ControlPeer, SkinTabSheet> {
             Making::kAtOnce),
         page_control_(dynamic_cast<SkinPageControl*>(w().parentWidget())) {
     if (page_control_ != nullptr) page_control_->addPage(&w());
-    // The page that shows from the start makes its controls at once.
-    if (page_control_ != nullptr && w().isHidden()) {
+    // A page already on the screen makes its controls at once.
+    if (page_control_ != nullptr && !w().isVisible()) {
       waiting_ = true;
       w().on_first_show = [this] { MakeWaiting(); };
     }

@@ -48,8 +48,9 @@ class TitleButton : public QAbstractButton {
   bool event(QEvent* event) override;
 
  private:
-  // Painted for the screen's pixel ratio, again when it changes, so they never show scaled up.
-  void paintPictures(qreal ratio);
+  // Each picture is painted when first drawn, for the screen's pixel ratio, and again when that
+  // changes, so it never shows scaled up.
+  const QPixmap& picture(int which, qreal ratio);
 
   Kind kind_;
   std::array<QPixmap, 3> pictures_;
@@ -180,11 +181,12 @@ class SkinTabSheet : public QWidget, public SkinData {
  public:
   explicit SkinTabSheet(QWidget* parent);
 
-  // Called once, the first time the page becomes the current one.
+  // Called once, the first time the page is on the screen.
   std::function<void()> on_first_show;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 };
 
 class SkinPageControl : public QWidget, public SkinData {
