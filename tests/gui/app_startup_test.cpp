@@ -302,9 +302,9 @@ TEST_F(AppStartupTest, TheHostNameAndDnsServerAreReadOnceTheWindowIsShown) {
   const std::unique_ptr<TForm1> form = CreateMainWindow(context_);
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(source_.params_queries, 0);
-  EXPECT_EQ(PcGroup(*form), (std::vector<std::string>{"", "02-11-22-33-44-55", "lab0 (veth)",
-                                                      "10.77.0.2", "255.255.255.0", "10.77.0.1",
-                                                      ""}));
+  EXPECT_EQ(PcGroup(*form),
+            (std::vector<std::string>{"", "02-11-22-33-44-55", "lab0 (veth)", "10.77.0.2",
+                                      "255.255.255.0", "10.77.0.1", ""}));
   form->Show();
   EXPECT_EQ(source_.params_queries, 1);
   EXPECT_EQ(PcGroup(*form)[0], "labpc.lab.example");

@@ -41,8 +41,9 @@ class PageWidgetsTest : public testing::Test {
 TEST_F(PageWidgetsTest, AHiddenPageGetsItsWidgetsWhenFirstShownWithAllItWasTold) {
   // The pages wait, the one in front too: the page control is hidden.
   EXPECT_NE(Find("IpCameraInfoPage"), nullptr);
-  for (const char* name : {"txtCameraDescription2", "optMotionImage", "optAntiFlicker", "skinGroupBox2", "txtAdslUserName", "Label5",
-                           "txtEmailSender", "txtHour", "txtAdminPassword"}) {
+  for (const char* name :
+       {"txtCameraDescription2", "optMotionImage", "optAntiFlicker", "skinGroupBox2",
+        "txtAdslUserName", "Label5", "txtEmailSender", "txtHour", "txtAdminPassword"}) {
     EXPECT_EQ(Find(name), nullptr) << name;
   }
 

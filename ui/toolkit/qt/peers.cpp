@@ -51,8 +51,8 @@ HintFilter& Hints() {
 class TabSheetPeerQt;
 
 // Every peer of this backend. The widgets of controls on a page of a page control that has not
-// been on the screen yet are made when the page is first shown (or when someone asks for the widget): a peer made
-// before then keeps what it is told and tells its widget once it exists.
+// been on the screen yet are made when the page is first shown (or when someone asks for the
+// widget): a peer made before then keeps what it is told and tells its widget once it exists.
 class QtPeerBase {
  public:
   QtPeerBase() { LivePeers().insert(this); }
@@ -105,9 +105,25 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
 // What a peer was told before its widget existed, by property, in the order last told; told
 // again, a property moves to the end, so the widget hears everything in the order it would have.
 enum class Told {
-  kBounds, kVisible, kEnabled, kHint, kFont, kSkinStyle, kBorderColor, kBodyColor,
-  kBorderWidth, kTopMargin, kLeftMargin, kText, kAccessibleName,
-  kAlignment, kMaxLength, kPasswordChar, kReadOnly, kItems, kItemIndex,
+  kBounds,
+  kVisible,
+  kEnabled,
+  kHint,
+  kFont,
+  kSkinStyle,
+  kBorderColor,
+  kBodyColor,
+  kBorderWidth,
+  kTopMargin,
+  kLeftMargin,
+  kText,
+  kAccessibleName,
+  kAlignment,
+  kMaxLength,
+  kPasswordChar,
+  kReadOnly,
+  kItems,
+  kItemIndex,
 };
 
 template <class Interface, class Widget>
@@ -346,8 +362,7 @@ class SkinFramePeerQt : public QtPeer<detail::SkinFramePeer, SkinFrame> {
  public:
   explicit SkinFramePeerQt(const detail::PeerInit& init)
       : QtPeer(
-            init,
-            [events = init.events](QWidget* parent) { return new SkinFrame(parent, events); },
+            init, [events = init.events](QWidget* parent) { return new SkinFrame(parent, events); },
             true, Making::kAtOnce) {}
   void SetTitleFont(const TFont& font) override {
     w().setTitleFont(ToQFont(font), ToQColor(font.color));
@@ -389,9 +404,7 @@ class EditPeerQt : public QtPeer<detail::EditPeer, SkinLineEdit> {
     Tell(Told::kText, [this, shown = ToQString(text)] { w().setProgramText(shown); });
   }
   // Until the widget is made the user cannot have changed the text.
-  std::string Text() const override {
-    return widget_ != nullptr ? FromQString(w().text()) : text_;
-  }
+  std::string Text() const override { return widget_ != nullptr ? FromQString(w().text()) : text_; }
   void SetMaxLength(int max_length) override {
     Tell(Told::kMaxLength, [this, max_length] { w().setLimit(max_length); });
   }
@@ -548,8 +561,7 @@ class TabSheetPeerQt : public QtPeer<detail::ControlPeer, SkinTabSheet> {
  public:
   explicit TabSheetPeerQt(const detail::PeerInit& init)
       : QtPeer(
-            init, [](QWidget* parent) { return new SkinTabSheet(parent); }, false,
-            Making::kAtOnce),
+            init, [](QWidget* parent) { return new SkinTabSheet(parent); }, false, Making::kAtOnce),
         page_control_(dynamic_cast<SkinPageControl*>(w().parentWidget())) {
     if (page_control_ != nullptr) page_control_->addPage(&w());
     // A page already on the screen makes its controls at once.
@@ -590,9 +602,15 @@ class TabSheetPeerQt : public QtPeer<detail::ControlPeer, SkinTabSheet> {
   std::vector<QtPeerBase*> waiting_peers_;
 };
 
-void Wait(TabSheetPeerQt& page, QtPeerBase* peer) { page.Add(peer); }
-void MakeWaiting(TabSheetPeerQt& page) { page.MakeWaiting(); }
-void StopWaiting(TabSheetPeerQt& page, QtPeerBase* peer) { page.Remove(peer); }
+void Wait(TabSheetPeerQt& page, QtPeerBase* peer) {
+  page.Add(peer);
+}
+void MakeWaiting(TabSheetPeerQt& page) {
+  page.MakeWaiting();
+}
+void StopWaiting(TabSheetPeerQt& page, QtPeerBase* peer) {
+  page.Remove(peer);
+}
 
 QWidget* QtPeerBase::widget() {
   if (made() == nullptr) {
