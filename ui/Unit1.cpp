@@ -127,6 +127,7 @@ TForm1::TForm1(Startup startup) : TForm("Form1"), startup_(std::move(startup)) {
   // Events.
   OnCreate = [this](TObject* sender) { FormCreate(sender); };
   OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
+  OnShow = [this](TObject* sender) { FormShow(sender); };
   cmdExit->OnClick = [this](TObject* sender) { cmdExitClick(sender); };
   cmdFind->OnClick = [this](TObject* sender) { cmdFindClick(sender); };
   listIpCamera->OnSelectItem = [this](TObject* sender, TListItem* item, bool selected) {
@@ -337,6 +338,10 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   groupIpCameraInfo->SetCaption("Camera Information");
 
   if (startup_.after_initial_state) startup_.after_initial_state(*this);
+}
+
+void TForm1::FormShow(TObject* /*Sender*/) {
+  if (startup_.after_shown) std::exchange(startup_.after_shown, nullptr)(*this);
 }
 
 void TForm1::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/) {

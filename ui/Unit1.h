@@ -36,6 +36,8 @@ class TForm1 : public TForm {
     std::function<void(TForm1& form)> before_initial_state;
     std::function<void(TForm1& form)> after_initial_state;
     std::function<void(TForm1& form)> on_close;
+    // Runs once, when the window is first on the screen.
+    std::function<void(TForm1& form)> after_shown;
   };
 
   // Builds every control of the layout. Make it with CreateForm<TForm1>() so that OnCreate runs
@@ -48,6 +50,9 @@ class TForm1 : public TForm {
   // OnClose: gives back the network parameters block (through Startup::on_close); the close
   // action stays as the framework set it, so closing this window ends the program.
   void FormClose(TObject* Sender, TCloseAction& Action);
+  // OnShow: the first time, what the start-up left for after the window is up
+  // (Startup::after_shown).
+  void FormShow(TObject* Sender);
   // Exit: closes the window the same way as the title bar's close button.
   void cmdExitClick(TObject* Sender);
 

@@ -73,6 +73,8 @@ class TForm : public TWinControl {
 
   // Runs once, after the layout is built and before the window is first shown.
   TNotifyEvent OnCreate;
+  // Runs each time Show puts the hidden window on the screen, once it is there.
+  TNotifyEvent OnShow;
   TCloseEvent OnClose;
 
   // Runs OnCreate. CreateForm calls it; it runs at most once.

@@ -16,6 +16,7 @@
 #include <QValidator>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/edit_rules.h"
@@ -147,13 +148,15 @@ QPixmap PaintTitleButton(TitleButton::Kind kind, Picture picture, qreal ratio) {
 
 }  // namespace
 
-void TitleButton::paintPictures(qreal ratio) {
-  for (int i = 0; i < 3; ++i)
-    pictures_[static_cast<std::size_t>(i)] = PaintTitleButton(kind_, Picture(i), ratio);
+const QPixmap& TitleButton::picture(int which, qreal ratio) {
+  QPixmap& picture = pictures_[static_cast<std::size_t>(which)];
+  if (picture.isNull() || picture.devicePixelRatio() != ratio) {
+    picture = PaintTitleButton(kind_, Picture(which), ratio);
+  }
+  return picture;
 }
 
 TitleButton::TitleButton(Kind kind, QWidget* parent) : QAbstractButton(parent), kind_(kind) {
-  paintPictures(qApp != nullptr ? qApp->devicePixelRatio() : 1.0);
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_Hover);
   setFixedSize(kTitleButtonWidth, kTitleButtonHeight);
@@ -176,15 +179,14 @@ bool TitleButton::event(QEvent* event) {
 }
 
 void TitleButton::paintEvent(QPaintEvent*) {
-  if (pictures_[0].devicePixelRatio() != devicePixelRatioF()) paintPictures(devicePixelRatioF());
   QPainter p(this);
-  Picture picture = kNormal;
+  Picture shown = kNormal;
   if (isDown()) {
-    picture = kPressed;
+    shown = kPressed;
   } else if (underMouse()) {
-    picture = kHover;
+    shown = kHover;
   }
-  p.drawPixmap(0, 0, pictures_[picture]);
+  p.drawPixmap(0, 0, picture(shown, devicePixelRatioF()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -669,6 +671,11 @@ bool SkinListView::viewportEvent(QEvent* event) {
 // ---------------------------------------------------------------------------------------------
 
 SkinTabSheet::SkinTabSheet(QWidget* parent) : QWidget(parent) {}
+
+void SkinTabSheet::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (on_first_show) std::exchange(on_first_show, nullptr)();
+}
 
 void SkinTabSheet::paintEvent(QPaintEvent*) {
   QPainter p(this);
