@@ -10,6 +10,7 @@
 
 #include "ui/toolkit/control.h"
 #include "ui/toolkit/dialogs.h"
+#include "ui/toolkit/silver_palette.h"
 
 namespace tessaly {
 
@@ -137,9 +138,9 @@ class TSkinForm : public TWinControl {
   std::string caption_;
   TFont title_font_{"Tahoma", -11, true, kClWhite};
   TSkinStyle skin_style_ = TSkinStyle::kNone;
-  TColor border_color_{127, 127, 127};
+  TColor border_color_ = silver::kBorder;
   int border_width_ = 1;
-  TColor body_color_{231, 231, 231};
+  TColor body_color_ = silver::kBody;
 };
 
 }  // namespace tessaly
