@@ -9,7 +9,8 @@ namespace {
 
 using nlohmann::json;
 
-std::string OneLine(std::string text) {
+// A list cell kept on its row: tabs and line breaks become spaces, one for one.
+std::string CellOnOneRow(std::string text) {
   for (char& c : text) {
     if (c == '\t' || c == '\n' || c == '\r') c = ' ';
   }
@@ -96,7 +97,7 @@ std::string CameraListTabText(std::span<const CameraRecord> cameras) {
   for (const CameraRecord& record : cameras) {
     const std::vector<std::string> cells = CameraListCells(record, number++);
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      text += OneLine(GuardFormula(cells[i])) + (i + 1 == cells.size() ? "\n" : "\t");
+      text += CellOnOneRow(GuardFormula(cells[i])) + (i + 1 == cells.size() ? "\n" : "\t");
     }
   }
   return text;

@@ -24,12 +24,14 @@ struct CameraListColumn {
   std::string_view key;    // "number" or a page-table key, as in CameraJson
 };
 
-inline constexpr std::array<CameraListColumn, 6> kCameraListColumns{{{"#", "number"},
-                                                                     {"MAC", "mac"},
-                                                                     {"IN USE", "ip-in-use"},
-                                                                     {"DESCRIPTION", "description"},
-                                                                     {"FIRMWARE", "firmware"},
-                                                                     {"NETWORK", "network"}}};
+inline constexpr std::array<CameraListColumn, 6> kCameraListColumns{{
+    {"#", "number"},
+    {"MAC", PageEntryOf(&PageValues::mac_address).key},
+    {"IN USE", PageEntryOf(&PageValues::used_ip_address).key},
+    {"DESCRIPTION", PageEntryOf(&PageValues::camera_description).key},
+    {"FIRMWARE", PageEntryOf(&PageValues::firmware_version).key},
+    {"NETWORK", PageEntryOf(&PageValues::network_type).key},
+}};
 
 // A page value as text in the program's 8-bit characters: an item word, a number or a text;
 // nullopt for a radio group whose value is none of its items.

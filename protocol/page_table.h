@@ -203,4 +203,25 @@ constexpr int PageItemIndex(const PageEntry& entry, std::string_view word) {
   return -1;
 }
 
+// The entry of the page value a member holds: code outside this table names a setting by its
+// member and takes the key, the field and the words from here. A member no entry holds does not
+// compile.
+consteval const PageEntry& PageEntryOf(std::string PageValues::*text) {
+  for (const PageEntry& entry : kPageTable) {
+    if (entry.text == text) return entry;
+  }
+  throw "no page entry holds this text";
+}
+consteval const PageEntry& PageEntryOf(int PageValues::*index) {
+  for (const PageEntry& entry : kPageTable) {
+    if (entry.index == index) return entry;
+  }
+  throw "no page entry holds this index";
+}
+
+// The network group's item for a fixed address; the datagram's network type carries the item
+// index, so this is also its value there.
+inline constexpr int kFixedNetworkItem =
+    PageItemIndex(PageEntryOf(&PageValues::network_type), "fixed");
+
 }  // namespace tessaly

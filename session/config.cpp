@@ -34,8 +34,15 @@ ConfigEnvironment ConfigEnvironment::FromProcess() {
   return ConfigEnvironment{Variable("XDG_CONFIG_HOME"), Variable("HOME")};
 }
 
-std::string ConfigFileBesideExecutable(std::string_view executable_path) {
+std::string ConfigFileBesideExecutable(std::string_view executable_path,
+                                       std::string_view file_name) {
   std::string path(executable_path);
+  if (!file_name.empty()) {
+    // Both separators: a Windows path may use either.
+    const std::size_t slash = path.find_last_of("/\\");
+    path.erase(slash == std::string::npos ? 0 : slash + 1);
+    return path + std::string(file_name);
+  }
   if (EndsWithExe(path)) {
     path.replace(path.size() - 3, 3, "ini");
   } else {
@@ -60,9 +67,9 @@ std::string UserConfigFile(const ConfigEnvironment& environment) {
 }
 
 std::string FindConfigFile(const std::optional<std::string>& executable_path,
-                           const ConfigEnvironment& environment) {
+                           const ConfigEnvironment& environment, std::string_view file_name) {
   if (executable_path && !executable_path->empty()) {
-    std::string beside = ConfigFileBesideExecutable(*executable_path);
+    std::string beside = ConfigFileBesideExecutable(*executable_path, file_name);
     if (!environment.user_folder) return beside;
     std::error_code error;
     if (std::filesystem::is_regular_file(beside, error)) return beside;
@@ -83,8 +90,8 @@ Configuration ReadConfiguration(const std::string& path) {
 }
 
 Configuration LoadConfiguration(const std::optional<std::string>& executable_path,
-                                const ConfigEnvironment& environment) {
-  return ReadConfiguration(FindConfigFile(executable_path, environment));
+                                const ConfigEnvironment& environment, std::string_view file_name) {
+  return ReadConfiguration(FindConfigFile(executable_path, environment, file_name));
 }
 
 }  // namespace tessaly

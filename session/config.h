@@ -34,9 +34,14 @@ struct ConfigEnvironment {
   static ConfigEnvironment FromProcess();
 };
 
-// The file beside the executable: "tool.exe" (any case) reads "tool.ini", and a name without
-// that extension gets ".ini" added ("tessaly" reads "tessaly.ini").
-std::string ConfigFileBesideExecutable(std::string_view executable_path);
+// The window's file; the command-line tool beside it reads the same one.
+inline constexpr std::string_view kWindowConfigName = "tessaly.ini";
+
+// The file beside the executable: file_name in the executable's folder when given; otherwise
+// named after the executable: "tool.exe" (any case) reads "tool.ini", and a name without that
+// extension gets ".ini" added ("tessaly" reads "tessaly.ini").
+std::string ConfigFileBesideExecutable(std::string_view executable_path,
+                                       std::string_view file_name = {});
 
 // $XDG_CONFIG_HOME/tessaly/tessaly.ini, or ~/.config/tessaly/tessaly.ini when that is unset,
 // empty or relative; empty when neither folder is known or the platform has no user folder.
@@ -45,8 +50,9 @@ std::string UserConfigFile(const ConfigEnvironment& environment);
 // The file beside the executable when it exists, else the user's file (existing or not). Without
 // a user folder the file beside the executable is the answer, existing or not. Empty when no
 // file can be named.
+// file_name as for ConfigFileBesideExecutable.
 std::string FindConfigFile(const std::optional<std::string>& executable_path,
-                           const ConfigEnvironment& environment);
+                           const ConfigEnvironment& environment, std::string_view file_name = {});
 
 // Reads search_timeout, then save_timeout, then adapter from section "system" of path, alike on
 // every system. A time-out is read by one rule: after optional white space and an optional sign,
@@ -57,6 +63,7 @@ Configuration ReadConfiguration(const std::string& path);
 
 // FindConfigFile, then ReadConfiguration: what the program does once at start-up.
 Configuration LoadConfiguration(const std::optional<std::string>& executable_path,
-                                const ConfigEnvironment& environment);
+                                const ConfigEnvironment& environment,
+                                std::string_view file_name = {});
 
 }  // namespace tessaly

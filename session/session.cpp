@@ -14,7 +14,8 @@ const Configuration& Session::ReadConfiguration() {
   if (!configuration_read_) {
     configuration_ = options_.config_file
                          ? ::tessaly::ReadConfiguration(*options_.config_file)
-                         : LoadConfiguration(options_.executable_path, options_.config_environment);
+                         : LoadConfiguration(options_.executable_path, options_.config_environment,
+                                             options_.config_name);
     if (options_.adapter) configuration_.adapter = *options_.adapter;
     configuration_read_ = true;
   }

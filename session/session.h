@@ -28,6 +28,9 @@ struct SessionOptions {
   // the platform cannot tell.
   std::optional<std::string> executable_path;
   ConfigEnvironment config_environment;
+  // The file looked for beside the executable; empty for one named after it (the window's
+  // "tessaly" reads "tessaly.ini"). The command-line tool names the window's file.
+  std::string config_name;
   // Read this file in place of looking for one (a command line may name it).
   std::optional<std::string> config_file;
   // Takes the place of the configuration's `adapter` key (a command line may name one).

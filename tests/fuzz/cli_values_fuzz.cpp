@@ -29,7 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   before.camera_description = "unchanged";
   before.network_type = 2;
   PageValues page = before;
-  const auto refused = cli::ApplySetting(page, entry, value);
+  cli::SettingsChange change;
+  const auto refused = change.Add(entry, value);
+  // Applied whatever the answer: a refused value must leave nothing to apply.
+  change.ApplyTo(page);
+  FUZZ_CHECK(change.empty() == refused.has_value(), std::string(entry.key));
 
   if (refused) {
     FUZZ_CHECK(page == before, std::string(entry.key));

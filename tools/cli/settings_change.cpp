@@ -1,5 +1,7 @@
 #include "tools/cli/settings_change.h"
 
+#include <algorithm>
+
 #include "base/windows1252.h"
 #include "protocol/secure_clear.h"
 
@@ -21,15 +23,24 @@ std::vector<const PageEntry*> PasswordEntries() {
   return entries;
 }
 
-std::optional<std::string> ApplySetting(PageValues& page, const PageEntry& entry,
-                                        std::string_view value) {
+SettingsChange::SettingsChange() {
+  // One value per entry at most, so the values never move: a moved short text would leave its
+  // bytes behind uncleared.
+  values_.reserve(kPageTable.size());
+}
+
+SettingsChange::~SettingsChange() {
+  for (Value& value : values_) SecureClear(value.text);
+}
+
+std::optional<std::string> SettingsChange::Add(const PageEntry& entry, std::string_view value) {
   const std::string option = "--" + std::string(entry.key);
   if (entry.is_choice()) {
     const int index = PageItemIndex(entry, value);
     if (index < 0) {
       return option + ": \"" + std::string(value) + "\" is not one of " + SettingValueHelp(entry);
     }
-    page.*entry.index = index;
+    Keep(entry).index = index;
     return std::nullopt;
   }
   if (!entry.editable) return option + " cannot be changed";
@@ -59,11 +70,37 @@ std::optional<std::string> ApplySetting(PageValues& page, const PageEntry& entry
   if (entry.password && text.bytes.empty()) {
     return option + ": a password cannot be empty (an empty one keeps the camera's)";
   }
-  // In place, then the converted copy cleared: a string moved from or left behind would keep a
-  // password's bytes.
-  (page.*entry.text).assign(text.bytes);
+  // Copied in place, then the converted text cleared: the kept copy is the one the destructor
+  // clears.
+  Keep(entry).text.assign(text.bytes);
   SecureClear(text.bytes);
   return std::nullopt;
+}
+
+void SettingsChange::ApplyTo(PageValues& page) const {
+  for (const Value& value : values_) {
+    if (value.entry->is_choice()) {
+      page.*value.entry->index = value.index;
+    } else {
+      // In place: a string moved from or left behind would keep a password's bytes.
+      (page.*value.entry->text).assign(value.text);
+    }
+  }
+}
+
+SettingsChange::Value& SettingsChange::Keep(const PageEntry& entry) {
+  for (Value& value : values_) {
+    if (value.entry == &entry) {
+      SecureClear(value.text);
+      return value;
+    }
+  }
+  return values_.emplace_back(Value{&entry, -1, {}});
+}
+
+bool SettingsChange::Sets(const PageEntry& entry) const {
+  return std::any_of(values_.begin(), values_.end(),
+                     [&](const Value& value) { return value.entry == &entry; });
 }
 
 std::string SettingValueHelp(const PageEntry& entry) {

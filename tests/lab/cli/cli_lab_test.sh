@@ -281,6 +281,19 @@ EOF
       fail "$(cat cli.out)"
     ;;
 
+  config_beside)
+    # Without --config, the program reads the window's tessaly.ini in its own folder, not a file
+    # named after itself; diagnose prints the search time-out it read.
+    mkdir -p prog
+    cp "$cli" prog/
+    printf '[system]\nsearch_timeout=1\n' >prog/tessaly.ini
+    printf '[system]\nsearch_timeout=2\n' >"prog/$(basename "${cli%.exe}").ini"
+    # shellcheck disable=SC2086  # the wrapper is words
+    lab_pc ${CLI_WRAPPER:-} "$LAB_DIR/prog/$(basename "$cli")" diagnose >cli.out 2>cli.err || true
+    grep -q "^Searches (1 s each):" cli.out || fail "$(cat cli.out cli.err)"
+    grep -q ": 1 cameras answered" cli.out || fail "$(cat cli.out)"
+    ;;
+
   diagnose_no_cameras)
     expect_status 1 lab_pc "$cli" diagnose --timeout 1
     grep -q "^Input firewall.*: lets camera answers in" cli.out || fail "$(cat cli.out)"

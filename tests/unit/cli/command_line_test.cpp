@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "hostinfo/host_network.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/table_adapter_source.h"
+#include "tests/unit/support/test_system.h"
 #include "tools/cli/cli.h"
 #include "tools/cli/secret_input.h"
 
@@ -42,13 +45,15 @@ class CommandLineTest : public testing::Test {
     in_.clear();
     in_.str(input);
     SessionOptions session;
-    session.config_file = "/nonexistent/tessaly.ini";
+    session.executable_path = executable_path_;
+    if (executable_path_.empty()) session.config_file = "/nonexistent/tessaly.ini";
     session.adapter_source = &adapters_;
     session.host_network = &network_;
     CliContext context{system_, clock_, in_, out_, err_, session};
     return RunCli(static_cast<int>(args.size()), args.data(), context);
   }
 
+  std::string executable_path_;  // empty: a configuration file that does not exist
   QuietSystem system_;
   test_support::FakeClock clock_{0};
   testing_gui::TableAdapterSource adapters_;
@@ -217,26 +222,45 @@ TEST_F(CommandLineTest, PasswordsAreBoundedFreeOfControlCharactersAndGuardedWhil
     EXPECT_THAT(err_.str(), testing::HasSubstr("at most 10 characters, got 256"));
   }
   err_.str("");
-  EXPECT_EQ(Run({"set", "02-54-53-00-00-01", "--password-stdin", "new-admin-password"},
-                longest + "p\n"),
-            kExitUsage);
+  EXPECT_EQ(
+      Run({"set", "02-54-53-00-00-01", "--password-stdin", "new-admin-password"}, longest + "p\n"),
+      kExitUsage);
   EXPECT_THAT(err_.str(), testing::HasSubstr("new-admin-password: longer than 256 bytes"));
 
   // At a terminal, standard input is read as a prompt is: without echo; the same checks apply.
   system_.terminal = true;
   system_.typed = "bell\a";
   err_.str("");
-  EXPECT_EQ(Run({"set", "02-54-53-00-00-01", "--password-stdin", "new-admin-password"}), kExitUsage);
+  EXPECT_EQ(Run({"set", "02-54-53-00-00-01", "--password-stdin", "new-admin-password"}),
+            kExitUsage);
   EXPECT_THAT(system_.prompts, testing::ElementsAre("new-admin-password: "));
   EXPECT_THAT(err_.str(), testing::HasSubstr("--password-stdin new-admin-password: a password"));
   err_.str("");
   EXPECT_EQ(Run({"set", "02-54-53-00-00-01", "--password", "current-admin-password"}), kExitUsage);
-  EXPECT_THAT(err_.str(), testing::HasSubstr("--password current-admin-password: a password cannot hold"));
+  EXPECT_THAT(err_.str(),
+              testing::HasSubstr("--password current-admin-password: a password cannot hold"));
 
   // No password, no guard.
   system_.guards.clear();
   Run({"set", "02-54-53-00-00-01", "--ip", "10.0.0.9"});
   EXPECT_TRUE(system_.guards.empty());
+}
+
+// The command line reads the window's tessaly.ini beside it, whatever its own name, so one file
+// configures both; a file named after the command line is not read.
+TEST_F(CommandLineTest, ReadsTheWindowsConfigurationFileBesideIt) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("tessaly-cli-config-" + std::to_string(test::ProcessId()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "tessaly.ini") << "[system]\nsearch_timeout=7\n";
+  std::ofstream(folder / "tessaly-cli.ini") << "[system]\nsearch_timeout=9\n";
+  for (const char* name : {"tessaly-cli", "tessaly-cli.exe"}) {
+    executable_path_ = (folder / name).string();
+    out_.str("");
+    EXPECT_EQ(Run({"diagnose"}), kExitFailed) << name;  // no adapter here
+    EXPECT_THAT(out_.str(), testing::HasSubstr("Searches (7 s each):")) << name;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(ReadSecretLine, TakesOneLineUpToTheCapAndNoMore) {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "protocol/page_model.h"
-#include "protocol/parameter_builder.h"
 #include "protocol/page_table.h"
+#include "protocol/parameter_builder.h"
 #include "tools/cli/camera_output.h"
 #include "tools/cli/settings_change.h"
 
@@ -44,6 +44,16 @@ CameraRecord Camera() {
   const std::uint8_t used[] = {192, 168, 1, 21};
   std::copy(std::begin(used), std::end(used), b.begin() + 519);
   return CameraRecord(b);
+}
+
+// One value checked and put into the page, as `set` does with each of its options. The change is
+// applied even when refused, so a refusal that kept something would show in the page.
+std::optional<std::string> ApplySetting(PageValues& page, const PageEntry& entry,
+                                        std::string_view value) {
+  SettingsChange change;
+  std::optional<std::string> problem = change.Add(entry, value);
+  change.ApplyTo(page);
+  return problem;
 }
 
 TEST(Settings, OptionsGiveTheDatagramTheWindowSendsForTheSameEdits) {
@@ -143,6 +153,31 @@ TEST(Settings, TextsBecomeWindows1252AndCountCharacters) {
   for (int i = 0; i < 10; ++i) ten += "\u00FC";
   EXPECT_EQ(ApplySetting(page, *FindPageEntry("new-user-password"), ten), std::nullopt);
   EXPECT_EQ(page.new_user_password, std::string(10, '\xFC'));
+}
+
+// set checks its options before the search and applies them once the camera answered: the change
+// in between holds one value per setting, the last one given.
+TEST(Settings, AChangeHoldsTheLastValueOfEachSettingAndOnlyThose) {
+  SettingsChange change;
+  EXPECT_EQ(change.Add(*FindPageEntry("description"), "First"), std::nullopt);
+  EXPECT_EQ(change.Add(*FindPageEntry("network"), "fixed"), std::nullopt);
+  EXPECT_EQ(change.Add(*FindPageEntry("description"), "Second"), std::nullopt);
+  EXPECT_NE(change.Add(*FindPageEntry("anti-flicker"), "55"), std::nullopt);
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(change.Add(*FindPageEntry("new-admin-password"), "pw" + std::to_string(i)),
+              std::nullopt);
+  }
+  EXPECT_TRUE(change.Sets(*FindPageEntry("description")));
+  EXPECT_FALSE(change.Sets(*FindPageEntry("anti-flicker")));
+  EXPECT_FALSE(change.Sets(*FindPageEntry("ip")));
+
+  PageValues expected = PageValuesFromRecord(Camera());
+  PageValues page = expected;
+  change.ApplyTo(page);
+  expected.camera_description = "Second";
+  expected.network_type = 0;
+  expected.new_admin_password = "pw19";
+  EXPECT_EQ(page, expected);
 }
 
 TEST(CameraJson, EverySettingByItsKeyAndNoPassword) {

@@ -25,6 +25,16 @@ TEST(ConfigPath, BesideTheExecutable) {
   for (const auto& [executable, expected] : cases) {
     EXPECT_EQ(ConfigFileBesideExecutable(executable), expected) << executable;
   }
+  // A program that reads another's file (the command line reads the window's) names it.
+  const std::pair<const char*, const char*> named[] = {
+      {"/opt/tessaly/bin/tessaly-cli", "/opt/tessaly/bin/tessaly.ini"},
+      {"C:\\Tools\\Tessaly\\tessaly-cli.exe", "C:\\Tools\\Tessaly\\tessaly.ini"},
+      {"C:/Tools/tessaly-cli.EXE", "C:/Tools/tessaly.ini"},
+      {"tessaly-cli", "tessaly.ini"},
+  };
+  for (const auto& [executable, expected] : named) {
+    EXPECT_EQ(ConfigFileBesideExecutable(executable, kWindowConfigName), expected) << executable;
+  }
 }
 
 TEST(ConfigPath, UserFolder) {

@@ -1,0 +1,194 @@
+#include "tools/cli/command.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <ostream>
+
+#include "base/terminal_text.h"
+#include "base/windows1252.h"
+#include "protocol/codecs.h"
+#include "protocol/page_table.h"
+#include "session/config.h"
+#include "tools/cli/system.h"
+
+namespace tessaly::cli {
+
+std::string Shown(std::string_view utf8) {
+  return EscapeForTerminal(utf8);
+}
+
+std::string SystemShown(std::string_view text) {
+  return Shown(Utf8FromSystemText(text));
+}
+
+std::string SystemJson(std::string_view text) {
+  return ValidUtf8(Utf8FromSystemText(text));
+}
+
+std::string MessageOnOneLine(std::string_view text) {
+  std::string line;
+  for (const char c : text) {
+    if (c == '\n' || c == '\r') {
+      if (!line.empty() && line.back() != ' ') line += ' ';
+    } else {
+      line += c;
+    }
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+Command::~Command() = default;
+
+bool Command::Chosen() const {
+  return subcommand_ != nullptr && subcommand_->parsed();
+}
+
+CLI::App& Command::AddSubcommand(CLI::App& app, const std::string& name, const std::string& help) {
+  subcommand_ = app.add_subcommand(name, help);
+  return *subcommand_;
+}
+
+void Command::AddSearchOptions(bool with_json) {
+  subcommand_
+      ->add_option("--timeout", options_.timeout,
+                   "Listen S seconds for cameras (default: search_timeout of the configuration)")
+      ->check(CLI::Range(0, kMaxTimeout));
+  subcommand_->add_option(
+      "--interface", options_.interface_name,
+      "Search and write through this adapter, as the configuration's adapter key");
+  subcommand_->add_option("--config", options_.config_file,
+                          "Read this configuration file in place of looking for one");
+  if (with_json) subcommand_->add_flag("--json", options_.json, "Print JSON for scripts");
+}
+
+void Command::AddAckTimeout() {
+  subcommand_
+      ->add_option("--ack-timeout", options_.ack_timeout,
+                   "Wait S seconds for each acknowledgement (default: save_timeout)")
+      ->check(CLI::Range(0, kMaxTimeout));
+}
+
+void Command::AddConfigOption() {
+  subcommand_->add_option("--config", options_.config_file, "Read this configuration file");
+}
+
+Session& Command::OpenSession() {
+  if (!session_) {
+    SessionOptions session_options = context_.session;
+    // The command line reads the window's file, so one file configures both programs.
+    session_options.config_name = kWindowConfigName;
+    if (!options_.config_file.empty()) session_options.config_file = options_.config_file;
+    if (!options_.interface_name.empty()) session_options.adapter = options_.interface_name;
+    session_ = std::make_unique<Session>(session_options);
+  }
+  session_->ReadConfiguration();
+  return *session_;
+}
+
+void Command::Start() {
+  Session& session = OpenSession();
+  client_.emplace();
+  // Room for a full camera table's answers among other traffic (the grant is traced).
+  client_->SetReceiveBufferSize(kLargeReceiveBufferSize);
+  if (!session.Start({}, *client_)) {
+    throw Stop{kExitFailed,
+               "no usable network adapter: none is wired Ethernet with an IPv4 address and its "
+               "link up (see tessaly-cli adapters)"};
+  }
+  const AdapterRecord& shown = session.network().adapters().front();
+  if (!options_.interface_name.empty() && shown.interface_name != options_.interface_name) {
+    context_.err << "tessaly-cli: adapter " << Shown(options_.interface_name)
+                 << " is not usable; using " << SystemShown(shown.interface_name) << "\n";
+  }
+}
+
+int Command::SearchTimeout() {
+  return options_.timeout.value_or(OpenSession().configuration().search_timeout);
+}
+
+int Command::AckTimeout() {
+  return options_.ack_timeout.value_or(OpenSession().configuration().save_timeout);
+}
+
+SearchSummary Command::Search() {
+  Progress("searching for cameras (" + std::to_string(SearchTimeout()) + " s)...");
+  const SearchSummary summary = SearchCameras(*client_, context_.clock, SearchTimeout(),
+                                              SearchLimits{kCliSearchCapacity, true}, cameras_);
+  EndProgress();
+  if (summary.dropped_table_full > 0) {
+    context_.err << "tessaly-cli: " << summary.dropped_table_full << " answers beyond "
+                 << kCliSearchCapacity << " cameras were left out\n";
+  }
+  return summary;
+}
+
+SettingsWriteOutcome Command::Write(const ParameterDatagram& datagram) {
+  Progress("waiting for the acknowledgement of " + FormatMacAddress(datagram.mac_address()) +
+           " (up to " + std::to_string(AckTimeout()) + " s)...");
+  const SettingsWriteOutcome outcome =
+      WriteSettings(*client_, context_.clock, AckTimeout(), datagram);
+  EndProgress();
+  return outcome;
+}
+
+const CameraRecord& Command::Camera(const std::string& name, bool allow_number) const {
+  if (allow_number && !name.empty() &&
+      std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    const auto number = name.size() < 9 ? std::stoul(name) : 0;
+    if (number < 1 || number > cameras_.size()) {
+      throw Stop{kExitFailed,
+                 "no camera number " + name + ": " + std::to_string(cameras_.size()) + " answered"};
+    }
+    return cameras_[number - 1];
+  }
+  const auto mac = ParseMacAddress(name);
+  if (!mac) {
+    throw Stop{kExitUsage, "\"" + name + "\" is not a MAC address like 02-54-53-00-00-01" +
+                               std::string(allow_number ? " nor a camera number" : "")};
+  }
+  for (const CameraRecord& record : cameras_) {
+    if (record.mac_address() == *mac) return record;
+  }
+  throw Stop{kExitFailed, "no camera " + FormatMacAddress(*mac) + " answered"};
+}
+
+int Command::NumberOf(const CameraRecord& camera) const {
+  return static_cast<int>(&camera - cameras_.data()) + 1;
+}
+
+std::vector<AddressHolder> Command::Holders(const std::set<MacAddress>& skip) const {
+  std::vector<AddressHolder> holders;
+  for (const CameraRecord& record : cameras_) {
+    if (skip.contains(record.mac_address())) continue;
+    const std::string who = "camera " + FormatMacAddress(record.mac_address()) + " (" +
+                            Utf8FromWindows1252(record.camera_description()) + ")";
+    const Ipv4Address used = record.Address(record::kUsedIpAddress);
+    if (AddressNumber(used) != 0) holders.push_back({who, used});
+    const Ipv4Address fixed = record.Address(record::kIpAddress);
+    if (record.Number(record::kNetworkType) == kFixedNetworkItem && fixed != used &&
+        AddressNumber(fixed) != 0) {
+      holders.push_back({who, fixed});
+    }
+  }
+  for (const AdapterRecord& adapter : session_->network().adapters()) {
+    if (const auto address = ParseIpv4Address(adapter.ip_address)) {
+      holders.push_back({"this PC (" + Utf8FromSystemText(adapter.interface_name) + ")", *address});
+    }
+  }
+  return holders;
+}
+
+void Command::Progress(const std::string& text) {
+  if (!context_.system.StderrIsTerminal()) return;
+  context_.err << text << std::flush;
+  progress_shown_ = true;
+}
+
+void Command::EndProgress() {
+  if (!progress_shown_) return;
+  context_.err << "\r\033[K" << std::flush;
+  progress_shown_ = false;
+}
+
+}  // namespace tessaly::cli
