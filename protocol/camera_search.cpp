@@ -43,8 +43,8 @@ SearchSummary RunSearch(UdpEndpoint& endpoint, Clock& clock, Waiter& waiter,
     first = false;
     ReceivedBytes received;
     if (waiter.WaitUntil(until) == WaitEnd::kReadable) {
-      received = ReceiveWhatFits(endpoint, buffer.data(), static_cast<std::int32_t>(buffer.size()),
-                                 0);
+      received =
+          ReceiveWhatFits(endpoint, buffer.data(), static_cast<std::int32_t>(buffer.size()), 0);
     }
     if (received.truncated) ++summary.truncated;
     if (received.length > 0) {

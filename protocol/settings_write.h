@@ -24,9 +24,9 @@ struct SettingsWriteOutcome {
   // The first 22 bytes of what arrived, joined in order; zero where nothing did.
   AckDatagram received{};
   std::int32_t received_count = 0;  // bytes received in all (at most 256)
-  int receives = 0;  // receive slices of up to 100 ms
-  int discarded_before_send = 0;  // stale datagrams dropped before the send
-  bool truncated = false;         // a datagram was longer than the room left
+  int receives = 0;                 // receive slices of up to 100 ms
+  int discarded_before_send = 0;    // stale datagrams dropped before the send
+  bool truncated = false;           // a datagram was longer than the room left
   std::uint32_t elapsed_ms = 0;
 };
 

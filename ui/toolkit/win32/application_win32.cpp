@@ -103,11 +103,12 @@ class ApplicationPeerWin32 : public detail::ApplicationPeer {
   // One sleep on the socket's readiness event (set by the socket library, see the transport's
   // readiness watch) and the thread's message queue together.
   SocketWaitEnd WaitForSocket(const WaitableSocket& socket, std::int32_t timeout_ms) override {
-    HANDLE event = socket.handle != kNoWaitSocket ? reinterpret_cast<HANDLE>(socket.handle) : nullptr;
+    HANDLE event =
+        socket.handle != kNoWaitSocket ? reinterpret_cast<HANDLE>(socket.handle) : nullptr;
     const DWORD count = event != nullptr ? 1 : 0;
-    const DWORD woke =
-        MsgWaitForMultipleObjectsEx(count, event != nullptr ? &event : nullptr,
-                                    static_cast<DWORD>(timeout_ms), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    const DWORD woke = MsgWaitForMultipleObjectsEx(count, event != nullptr ? &event : nullptr,
+                                                   static_cast<DWORD>(timeout_ms), QS_ALLINPUT,
+                                                   MWMO_INPUTAVAILABLE);
     if (count == 1 && woke == WAIT_OBJECT_0) return SocketWaitEnd::kReadable;
     if (woke == WAIT_OBJECT_0 + count) {
       ProcessEvents();
