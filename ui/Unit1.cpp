@@ -12,7 +12,6 @@
 #include "protocol/camera_listing.h"
 #include "protocol/codecs.h"
 #include "protocol/datagrams.h"
-#include "protocol/exchange_common.h"
 #include "protocol/parameter_builder.h"
 #include "protocol/settings_write.h"
 #include "protocol/user_messages.h"
