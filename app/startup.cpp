@@ -32,6 +32,8 @@ struct StartupState {
   AppContext context;
   Session session;
   std::optional<int> gave_up;
+  // The adapter's fields are filled; the host name and DNS server wait for the window to show.
+  bool host_fields_pending = false;
 };
 
 void ReadConfigurationInto(TForm1& form, StartupState& state) {
@@ -61,14 +63,15 @@ NoAdapterQuestion AskWithBox(TForm1& form) {
 }
 
 // Waits for an adapter with the question box. Returns false when the user gave up.
+// The network parameters (the resolver's domain and DNS server) are read once the window is up.
 bool WaitForAdapter(TForm1& form, StartupState& state) {
-  if (state.session.WaitForAdapter(AskWithBox(form))) return true;
+  if (state.session.WaitForAdapter(AskWithBox(form), NetworkParamsRead::kLater)) return true;
   state.gave_up = kGaveUpExitStatus;
   EndProcess(state.context, kGaveUpExitStatus);
   return false;
 }
 
-void ShowPcNetwork(TForm1& form, const StartupState& state) {
+void ShowPcNetwork(TForm1& form, StartupState& state) {
   const PcNetworkTexts texts = MakePcNetworkTexts(state.session.network());
   form.txtHostName->SetText(texts.host_name);
   form.txtMacAddress->SetText(texts.mac_address);
@@ -77,6 +80,7 @@ void ShowPcNetwork(TForm1& form, const StartupState& state) {
   form.txtSubnetMask->SetText(texts.subnet_mask);
   form.txtGateway->SetText(texts.gateway);
   form.txtDnsServer->SetText(texts.dns_server);
+  state.host_fields_pending = true;
 
   // Find and Save leave through the adapter shown here, whatever the routing table prefers.
   state.session.ApplyOutgoingInterface(form.UdpClient1);
@@ -85,12 +89,23 @@ void ShowPcNetwork(TForm1& form, const StartupState& state) {
   form.UdpClient1.SetReceiveBufferSize(kLargeReceiveBufferSize);
 }
 
+// The host name (it carries the domain) and the DNS server, from the resolver, once the window
+// is on the screen.
+void ShowHostFields(TForm1& form, StartupState& state) {
+  if (!std::exchange(state.host_fields_pending, false)) return;
+  state.session.network().ReadNetworkParams(state.session.adapter_source());
+  const PcNetworkTexts texts = MakePcNetworkTexts(state.session.network());
+  form.txtHostName->SetText(texts.host_name);
+  form.txtDnsServer->SetText(texts.dns_server);
+}
+
 TForm1::Startup MakeStartup(const std::shared_ptr<StartupState>& state) {
   TForm1::Startup startup;
   startup.before_initial_state = [state](TForm1& form) { ReadConfigurationInto(form, *state); };
   startup.after_initial_state = [state](TForm1& form) {
     if (WaitForAdapter(form, *state)) ShowPcNetwork(form, *state);
   };
+  startup.after_shown = [state](TForm1& form) { ShowHostFields(form, *state); };
   // The network parameters go back to the adapter table the start-up filled.
   startup.on_close = [state](TForm1& /*form*/) { state->session.network().ReleaseNetworkParams(); };
   return startup;

@@ -3,16 +3,12 @@
 #include <cstdio>
 
 namespace tessaly {
-namespace {
-
-int HexDigit(char c) {
+int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
-
-}  // namespace
 
 std::string FormatMacAddress(std::span<const std::uint8_t, 6> bytes) {
   char text[18];
@@ -37,8 +33,8 @@ std::optional<MacAddress> ParseMacAddress(std::string_view text) {
   for (std::size_t i = 0; i < mac.size(); ++i) {
     const std::size_t at = i * 3;
     if (i > 0 && text[at - 1] != separator) return std::nullopt;
-    const int high = HexDigit(text[at]);
-    const int low = HexDigit(text[at + 1]);
+    const int high = HexDigitValue(text[at]);
+    const int low = HexDigitValue(text[at + 1]);
     if (high < 0 || low < 0) return std::nullopt;
     mac[i] = static_cast<std::uint8_t>(high * 16 + low);
   }

@@ -16,6 +16,9 @@ using MacAddress = std::array<std::uint8_t, 6>;
 // Four address bytes in network order: the first dotted number first.
 using Ipv4Address = std::array<std::uint8_t, 4>;
 
+// The value of a hexadecimal digit (either case); -1 for any other character.
+int HexDigitValue(char c);
+
 // "%02X-%02X-%02X-%02X-%02X-%02X".
 std::string FormatMacAddress(std::span<const std::uint8_t, 6> bytes);
 inline std::string FormatMacAddress(const MacAddress& bytes) {

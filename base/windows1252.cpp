@@ -33,35 +33,32 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-// One UTF-8 sequence from text at i; advances i. Nothing for a malformed sequence (i then
-// points past its first byte).
-std::optional<char32_t> NextUtf8(std::string_view text, std::size_t& i) {
-  const auto lead = static_cast<std::uint8_t>(text[i++]);
-  if (lead < 0x80) return lead;
-  int extra = 0;
+}  // namespace
+
+std::optional<Utf8Sequence> Utf8SequenceAt(std::string_view text, std::size_t i) {
+  const auto lead = static_cast<std::uint8_t>(text[i]);
+  if (lead < 0x80) return Utf8Sequence{1, lead};
+  std::size_t length = 0;
   char32_t c = 0;
   char32_t least = 0;
   if ((lead & 0xE0) == 0xC0) {
-    extra = 1, c = lead & 0x1F, least = 0x80;
+    length = 2, c = lead & 0x1F, least = 0x80;
   } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2, c = lead & 0x0F, least = 0x800;
+    length = 3, c = lead & 0x0F, least = 0x800;
   } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3, c = lead & 0x07, least = 0x10000;
+    length = 4, c = lead & 0x07, least = 0x10000;
   } else {
     return std::nullopt;
   }
-  for (int k = 0; k < extra; ++k) {
-    if (i >= text.size()) return std::nullopt;
-    const auto next = static_cast<std::uint8_t>(text[i]);
+  if (text.size() - i < length) return std::nullopt;
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<std::uint8_t>(text[i + k]);
     if ((next & 0xC0) != 0x80) return std::nullopt;
     c = (c << 6) | (next & 0x3F);
-    ++i;
   }
   if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-  return c;
+  return Utf8Sequence{length, c};
 }
-
-}  // namespace
 
 char32_t CodePointOfByte(std::uint8_t byte) {
   if (byte >= 0x80 && byte <= 0x9F) return kHighBytes[byte - 0x80u];
@@ -99,7 +96,10 @@ Windows1252Text Windows1252FromUtf8(std::string_view utf8) {
   result.bytes.reserve(utf8.size());
   std::size_t position = 0;
   for (std::size_t i = 0; i < utf8.size(); ++position) {
-    const std::optional<char32_t> c = NextUtf8(utf8, i);
+    const std::optional<Utf8Sequence> sequence = Utf8SequenceAt(utf8, i);
+    i += sequence ? sequence->length : 1;
+    const std::optional<char32_t> c =
+        sequence ? std::optional<char32_t>(sequence->code_point) : std::nullopt;
     const std::optional<std::uint8_t> byte = c ? ByteOfCodePoint(*c) : std::nullopt;
     if (!byte) {
       Forget(result.bytes);

@@ -24,6 +24,15 @@ std::optional<std::uint8_t> ByteOfCodePoint(char32_t code_point);
 
 // Bytes as UTF-8 or UTF-16. Never fails: every byte has its character.
 std::string Utf8FromWindows1252(std::string_view bytes);
+
+// One UTF-8 sequence starting at text[i] (i < text.size()): its length in bytes and its code
+// point. Nothing for a malformed or cut-off sequence, an overlong form, a surrogate or anything
+// above U+10FFFF. The one UTF-8 reading every conversion and escape uses.
+struct Utf8Sequence {
+  std::size_t length;
+  char32_t code_point;
+};
+std::optional<Utf8Sequence> Utf8SequenceAt(std::string_view text, std::size_t i);
 std::u16string Utf16FromWindows1252(std::string_view bytes);
 
 // Why a Unicode text has no Windows-1252 form: the first character that does not fit (or the

@@ -1,9 +1,12 @@
-// The start-up baseline: a bare Qt 6 Widgets window of the program's size, shown the same way,
-// printing the same line as `tessaly-bench-window startup`.
+// The start-up baseline: what any window with text pays. A bare Qt 6 Widgets window of the
+// program's size showing one label in the program's font (the same substitutes for the font it
+// names), shown the same way, printing the same line as `tessaly-bench-window startup`.
 
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QFont>
+#include <QLabel>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -11,11 +14,20 @@
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  QFont::insertSubstitutions(
+      QStringLiteral("MS Sans Serif"),
+      {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPixelSize(11);
+  font.setHintingPreference(QFont::PreferFullHinting);
+  QApplication::setFont(font);
   timespec made{};
   clock_gettime(CLOCK_REALTIME, &made);
   QWidget window;
   window.setWindowTitle(QStringLiteral("Bare window"));
-  window.resize(700, 420);
+  window.resize(741, 419);
+  QLabel label(QStringLiteral("Host Name:"), &window);
+  label.move(8, 8);
   window.show();
   QApplication::processEvents();
 

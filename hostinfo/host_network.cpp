@@ -18,7 +18,8 @@ bool Qualifies(const AdapterRecord& record) {
 
 bool AdapterQualifies(const AdapterRecord& record) { return Qualifies(record); }
 
-bool HostNetwork::FindNetworkAdapters(AdapterSource& source, std::string_view preferred_adapter) {
+bool HostNetwork::FindNetworkAdapters(AdapterSource& source, std::string_view preferred_adapter,
+                                      NetworkParamsRead params_read) {
   // First ask for the size only; its status says nothing the size does not.
   std::uint32_t size = 0;
   source.ReadAdapterList(nullptr, size);
@@ -58,7 +59,11 @@ bool HostNetwork::FindNetworkAdapters(AdapterSource& source, std::string_view pr
     DebugTrace("adapter '%s' not usable, using '%s'\n", wanted.c_str(), entries_[0].interface_name.c_str());
   }
 
-  ReadNetworkParams(source);
+  if (params_read == NetworkParamsRead::kWithAdapters) {
+    ReadNetworkParams(source);
+  } else {
+    params_.reset();  // no block from an earlier query stays behind the new table
+  }
   return count_ > 0;
 }
 

@@ -20,6 +20,10 @@ inline constexpr int kMaxAdapters = 4;
 // Wired Ethernet with an IPv4 address: what the adapter table keeps.
 bool AdapterQualifies(const AdapterRecord& record);
 
+// When the adapter query reads the network parameters: with the adapters, or later, by
+// ReadNetworkParams (the window reads the resolver once it is on the screen).
+enum class NetworkParamsRead { kWithAdapters, kLater };
+
 // The network parameters as last read, with the size of the block they were read into.
 struct NetworkParamsBlock {
   std::uint32_t size = 0;
@@ -37,7 +41,14 @@ class HostNetwork {
   // parameters are read again, also when no adapter qualified.
   // preferred_adapter, when not empty, names an interface to show first: when it qualifies it
   // becomes entry 0 (even if it was listed after four others); otherwise a trace line says so.
-  bool FindNetworkAdapters(AdapterSource& source, std::string_view preferred_adapter = {});
+  // With kLater the parameters are dropped where they would be read, and ReadNetworkParams
+  // reads them.
+  bool FindNetworkAdapters(AdapterSource& source, std::string_view preferred_adapter = {},
+                           NetworkParamsRead params_read = NetworkParamsRead::kWithAdapters);
+
+  // Reads the network parameters in place of the ones held: one block at a time, grown once
+  // when the platform asks for more room; a failed read leaves empty values.
+  void ReadNetworkParams(AdapterSource& source);
 
   int adapter_count() const { return count_; }
   std::span<const AdapterRecord> adapters() const {
@@ -51,8 +62,6 @@ class HostNetwork {
   void ReleaseNetworkParams() { params_.reset(); }
 
  private:
-  void ReadNetworkParams(AdapterSource& source);
-
   std::array<AdapterRecord, kMaxAdapters> entries_{};
   int count_ = 0;
   std::optional<NetworkParamsBlock> params_;

@@ -125,4 +125,23 @@ std::string CameraListJson(std::span<const CameraRecord> cameras) {
   return DumpJson(list) + "\n";
 }
 
+std::string CameraListFile(std::span<const CameraRecord> cameras, std::string_view extension) {
+  std::string lower(extension);
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return lower == ".json" ? CameraListJson(cameras) : CameraListCsv(cameras);
+}
+
+std::optional<std::string> CameraWebPage(const CameraRecord& record) {
+  const Ipv4Address address = record.Address(record::kUsedIpAddress);
+  // Never the machine itself or an address that names no single host.
+  if (address[0] == 0 || address[0] == 127 || address[0] >= 224) return std::nullopt;
+  return "http://" + FormatIpAddress(address);
+}
+
+std::string CameraRowHint(const CameraRecord& record) {
+  const PageValues page = PageValuesFromRecord(record);
+  return "MAC Address: " + page.mac_address + "\nIP Address: " + page.used_ip_address +
+         "\nFirmware Version: " + page.firmware_version;
+}
+
 }  // namespace tessaly

@@ -74,4 +74,16 @@ std::string CameraListCsv(std::span<const CameraRecord> cameras);
 // by DumpJson.
 std::string CameraListJson(std::span<const CameraRecord> cameras);
 
+// The list as an exported file named with this extension (".json", ".csv", any case, as UTF-8):
+// JSON for ".json", CSV for anything else.
+std::string CameraListFile(std::span<const CameraRecord> cameras, std::string_view extension);
+
+// "http://" and the address the camera uses; nothing for an address no browser should be sent
+// to (0.x.x.x, loopback, multicast and above).
+std::optional<std::string> CameraWebPage(const CameraRecord& record);
+
+// What resting the pointer on a camera's row shows: its MAC address, address in use and firmware,
+// in 8-bit characters.
+std::string CameraRowHint(const CameraRecord& record);
+
 }  // namespace tessaly

@@ -11,9 +11,13 @@ namespace {
 
 // Every page entry a record shows reads the record's field of its own name; passwords are never
 // shown. Checked here so that a new entry without one stops the build.
+// (Names, not pointers, are compared: a sanitizer build cannot compare addresses at compile time.)
 constexpr bool EveryShownEntryHasARecordField() {
   for (const PageEntry& entry : kPageTable) {
-    if (!entry.password && record::FieldNamed(entry.field->name) == nullptr) return false;
+    if (entry.password) continue;
+    bool found = false;
+    for (const FieldSpec& field : record::kAll) found = found || field.name == entry.field->name;
+    if (!found) return false;
   }
   return true;
 }

@@ -21,9 +21,9 @@ const Configuration& Session::ReadConfiguration() {
   return configuration_;
 }
 
-bool Session::WaitForAdapter(const NoAdapterQuestion& ask) {
+bool Session::WaitForAdapter(const NoAdapterQuestion& ask, NetworkParamsRead params_read) {
   for (int queries = 1;; ++queries) {
-    network_->FindNetworkAdapters(*source_, configuration_.adapter);
+    network_->FindNetworkAdapters(*source_, configuration_.adapter, params_read);
     // The count decides, not the query's result: a query that could not read the list leaves
     // the table as it was.
     if (network_->adapter_count() > 0) return true;

@@ -50,7 +50,9 @@ class Session {
   // qualifies; after each query that finds none, asks. Returns true once the table holds an
   // adapter, false when the answer was to give up (an empty question gives up at once).
   // Exceptions from the adapter source leave here, the table as the failing query left it.
-  bool WaitForAdapter(const NoAdapterQuestion& ask);
+  // params_read: whether each query reads the network parameters too (see HostNetwork).
+  bool WaitForAdapter(const NoAdapterQuestion& ask,
+                      NetworkParamsRead params_read = NetworkParamsRead::kWithAdapters);
 
   // Makes every datagram of endpoint leave through the adapter shown (entry 0 of the table): by
   // its interface name when it has one, else by its index. Returns false, changing nothing, when

@@ -7,13 +7,6 @@
 namespace tessaly {
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Reads a whole piece as an integer of the given type's range (int32 or int64) and then checks it
 // against [low, high]. Anything left over, or a value the type cannot hold, is not a number.
 template <typename Int>
@@ -41,7 +34,7 @@ std::optional<std::int64_t> ReadNumber(std::string_view piece, std::int64_t low,
       static_cast<std::uint64_t>(std::numeric_limits<Int>::max()) + (negative ? 1u : 0u);
   std::uint64_t magnitude = 0;
   for (; at < piece.size(); ++at) {
-    const int digit = HexDigit(piece[at]);
+    const int digit = HexDigitValue(piece[at]);
     if (digit < 0 || static_cast<unsigned>(digit) >= base) return std::nullopt;
     if (magnitude > (limit - static_cast<unsigned>(digit)) / base) return std::nullopt;
     magnitude = magnitude * base + static_cast<unsigned>(digit);

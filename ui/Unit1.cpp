@@ -126,6 +126,7 @@ TForm1::TForm1(Startup startup) : TForm("Form1"), startup_(std::move(startup)) {
   // Events.
   OnCreate = [this](TObject* sender) { FormCreate(sender); };
   OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
+  OnShow = [this](TObject* sender) { FormShow(sender); };
   cmdExit->OnClick = [this](TObject* sender) { cmdExitClick(sender); };
   cmdFind->OnClick = [this](TObject* sender) { cmdFindClick(sender); };
   listIpCamera->OnSelectItem = [this](TObject* sender, TListItem* item, bool selected) {
@@ -338,6 +339,10 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   if (startup_.after_initial_state) startup_.after_initial_state(*this);
 }
 
+void TForm1::FormShow(TObject* /*Sender*/) {
+  if (startup_.after_shown) std::exchange(startup_.after_shown, nullptr)(*this);
+}
+
 void TForm1::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/) {
   if (startup_.on_close) startup_.on_close(*this);
 }
@@ -390,7 +395,7 @@ void TForm1::cmdFindClick(TObject* /*Sender*/) {
     TListItem* row = listIpCamera->Items().Add();
     row->SetCaption(std::to_string(i + 1));
     row->SubItems().Add(camera_table.records[static_cast<std::size_t>(i)].camera_description());
-    row->SetHint(RowHintOf(camera_table.records[static_cast<std::size_t>(i)]));
+    row->SetHint(CameraRowHint(camera_table.records[static_cast<std::size_t>(i)]));
   }
 }
 
@@ -589,21 +594,8 @@ const CameraRecord* TForm1::SelectedCamera() const {
   return &camera_table.records[static_cast<std::size_t>(row->Index())];
 }
 
-std::optional<std::string> TForm1::WebPageOf(const CameraRecord& record) {
-  const Ipv4Address address = record.Address(record::kUsedIpAddress);
-  // Never the machine itself or an address that names no single host.
-  if (address[0] == 0 || address[0] == 127 || address[0] >= 224) return std::nullopt;
-  return "http://" + FormatIpAddress(address);
-}
-
-std::string TForm1::RowHintOf(const CameraRecord& record) {
-  const PageValues page = PageValuesFromRecord(record);
-  return "MAC Address: " + page.mac_address + "\nIP Address: " + page.used_ip_address +
-         "\nFirmware Version: " + page.firmware_version;
-}
-
 void TForm1::OpenWebPage(const CameraRecord& record) {
-  const std::optional<std::string> url = WebPageOf(record);
+  const std::optional<std::string> url = CameraWebPage(record);
   if (!url) {
     ShowMessageBox(Handle(),
                    "This camera reports no address a web browser can open (" +
@@ -652,18 +644,6 @@ void TForm1::mnuCopyListClick(TObject* /*Sender*/) {
       camera_table.records.data(), static_cast<std::size_t>(camera_table.count))));
 }
 
-namespace {
-
-bool EndsWithJson(const std::filesystem::path& path) {
-  const std::u8string extension = path.extension().u8string();
-  if (extension.size() != 5) return false;
-  std::string end(extension.begin(), extension.end());
-  for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return end == ".json";
-}
-
-}  // namespace
-
 void TForm1::mnuExportListClick(TObject* /*Sender*/) {
   const SaveDialogRequest request{Handle(),
                                   "Export list",
@@ -674,8 +654,9 @@ void TForm1::mnuExportListClick(TObject* /*Sender*/) {
   if (!path) return;
   const std::span<const CameraRecord> cameras(camera_table.records.data(),
                                               static_cast<std::size_t>(camera_table.count));
+  const std::u8string extension = path->extension().u8string();
   const std::string contents =
-      EndsWithJson(*path) ? CameraListJson(cameras) : CameraListCsv(cameras);
+      CameraListFile(cameras, std::string(extension.begin(), extension.end()));
   // Written whole or not at all: a failure leaves any file of that name as it was.
   if (const auto problem = WriteFileAtomically(*path, contents)) {
     ShowMessageBox(Handle(),

@@ -36,6 +36,8 @@ class TForm1 : public TForm {
     std::function<void(TForm1& form)> before_initial_state;
     std::function<void(TForm1& form)> after_initial_state;
     std::function<void(TForm1& form)> on_close;
+    // Runs once, when the window is first on the screen.
+    std::function<void(TForm1& form)> after_shown;
   };
 
   // Builds every control of the layout. Make it with CreateForm<TForm1>() so that OnCreate runs
@@ -48,6 +50,9 @@ class TForm1 : public TForm {
   // OnClose: gives back the network parameters block (through Startup::on_close); the close
   // action stays as the framework set it, so closing this window ends the program.
   void FormClose(TObject* Sender, TCloseAction& Action);
+  // OnShow: the first time, what the start-up left for after the window is up
+  // (Startup::after_shown).
+  void FormShow(TObject* Sender);
   // Exit: closes the window the same way as the title bar's close button.
   void cmdExitClick(TObject* Sender);
 
@@ -97,11 +102,6 @@ class TForm1 : public TForm {
   void mnuExportListClick(TObject* Sender);
   // The camera of the selected row; nullptr when no row is selected.
   const CameraRecord* SelectedCamera() const;
-  // "http://" and the address the camera uses; nothing for an address no browser should be sent
-  // to (0.x.x.x, loopback, multicast and above).
-  static std::optional<std::string> WebPageOf(const CameraRecord& record);
-  // The row's tool tip: MAC address, address in use and firmware.
-  static std::string RowHintOf(const CameraRecord& record);
 
   // One member per control, named as the control.
   TSkinForm* skinForm1;

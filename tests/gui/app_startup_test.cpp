@@ -291,5 +291,30 @@ TEST_F(AppStartupTest, ExitAndTheTitleBarsCloseButtonBothCloseAndGiveBackTheNetw
   EXPECT_TRUE(boxes_.shown.empty());
 }
 
+// The resolver is read once the window is on the screen, not while it is built; each query of
+// the adapter wait leaves no block behind, and the page ends up as if read with the adapters.
+TEST_F(AppStartupTest, TheHostNameAndDnsServerAreReadOnceTheWindowIsShown) {
+  boxes_.answers = {MessageBoxResult::kOk};
+  boxes_.before_answer = [this](std::size_t) {
+    EXPECT_EQ(TheHostNetwork().network_params(), nullptr);
+    source_.adapters = {WiredAdapter("lab0", "10.77.0.2", 0x55, 2)};
+  };
+  const std::unique_ptr<TForm1> form = CreateMainWindow(context_);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(source_.params_queries, 0);
+  EXPECT_EQ(PcGroup(*form),
+            (std::vector<std::string>{"", "02-11-22-33-44-55", "lab0 (veth)", "10.77.0.2",
+                                      "255.255.255.0", "10.77.0.1", ""}));
+  form->Show();
+  EXPECT_EQ(source_.params_queries, 1);
+  EXPECT_EQ(PcGroup(*form)[0], "labpc.lab.example");
+  EXPECT_EQ(PcGroup(*form)[6], "10.77.0.53");
+  // Shown again after hiding, nothing is read again.
+  form->SetVisible(false);
+  form->Show();
+  EXPECT_EQ(source_.params_queries, 1);
+  ASSERT_EQ(boxes_.shown.size(), 1u);
+}
+
 }  // namespace
 }  // namespace tessaly

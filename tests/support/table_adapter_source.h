@@ -22,6 +22,8 @@ class TableAdapterSource final : public AdapterSource {
   std::string failure;
   // How often the adapter list was asked for (both calls of the protocol).
   int list_queries = 0;
+  // How often the network parameters were asked for.
+  int params_queries = 0;
 
   QueryStatus ReadAdapterList(std::vector<AdapterRecord>* block, std::uint32_t& size) override {
     ++list_queries;
@@ -40,6 +42,7 @@ class TableAdapterSource final : public AdapterSource {
   }
 
   QueryStatus ReadNetworkParams(NetworkParams* block, std::uint32_t& size) override {
+    ++params_queries;
     if (block == nullptr || size < kNetworkParamsSize) {
       size = kNetworkParamsSize;
       return QueryStatus::kBufferOverflow;

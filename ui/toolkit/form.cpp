@@ -94,7 +94,13 @@ void TForm::SetTabOrderByPlace() {
 void TForm::Show() {
   if (!shown_once_ && position_ == TPosition::kScreenCenter) peer_->CenterOnScreen();
   shown_once_ = true;
+  const bool was_hidden = !Visible();
   SetVisible(true);
+  if (was_hidden) {
+    Dispatch([this] {
+      if (OnShow) OnShow(this);
+    });
+  }
 }
 
 bool TForm::Showing() const {

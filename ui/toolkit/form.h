@@ -10,6 +10,7 @@
 
 #include "ui/toolkit/control.h"
 #include "ui/toolkit/dialogs.h"
+#include "ui/toolkit/silver_palette.h"
 
 namespace tessaly {
 
@@ -73,6 +74,8 @@ class TForm : public TWinControl {
 
   // Runs once, after the layout is built and before the window is first shown.
   TNotifyEvent OnCreate;
+  // Runs each time Show puts the hidden window on the screen, once it is there.
+  TNotifyEvent OnShow;
   TCloseEvent OnClose;
 
   // Runs OnCreate. CreateForm calls it; it runs at most once.
@@ -135,9 +138,9 @@ class TSkinForm : public TWinControl {
   std::string caption_;
   TFont title_font_{"Tahoma", -11, true, kClWhite};
   TSkinStyle skin_style_ = TSkinStyle::kNone;
-  TColor border_color_{127, 127, 127};
+  TColor border_color_ = silver::kBorder;
   int border_width_ = 1;
-  TColor body_color_{231, 231, 231};
+  TColor body_color_ = silver::kBody;
 };
 
 }  // namespace tessaly

@@ -9,6 +9,7 @@
 
 #include "ui/toolkit/control.h"
 #include "ui/toolkit/menus.h"
+#include "ui/toolkit/silver_palette.h"
 
 namespace tessaly {
 
@@ -138,7 +139,7 @@ class TSkinListView : public TWinControl {
   detail::ListViewPeer* peer_;
   TListItems items_;
   int border_width_ = 2;
-  TColor border_color_{127, 127, 127};
+  TColor border_color_ = silver::kBorder;
   TPopupMenu* popup_menu_ = nullptr;
 };
 

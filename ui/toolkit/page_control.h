@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/toolkit/control.h"
+#include "ui/toolkit/silver_palette.h"
 
 namespace tessaly {
 
@@ -46,7 +47,7 @@ class TSkinPageControl : public TWinControl {
   int active_index_ = -1;
   TSkinStyle skin_style_ = TSkinStyle::kNone;
   int left_margin_ = 0;
-  TColor body_color_{231, 231, 231};
+  TColor body_color_ = silver::kBody;
 };
 
 // One page of a page control; made with the page control as its parent, it becomes the last tab.
@@ -70,7 +71,7 @@ class TSkinTabSheet : public TWinControl {
   TSkinPageControl* page_control_;
   int page_index_;
   std::string caption_;
-  TColor body_color_{231, 231, 231};
+  TColor body_color_ = silver::kBody;
 };
 
 }  // namespace tessaly

@@ -15,6 +15,10 @@
 //   init.parent is that parent's peer and stays valid for the whole life of the child's peer.
 //   A window (init.parent null) is made hidden; other peers are made visible inside their parent
 //   (a tab sheet shows only while it is its page control's current page).
+//   A backend may put off making the native widget of a control on a page that has not been on
+//   the screen yet until the page is first shown (or the widget is asked for): the peer keeps
+//   what it is told meanwhile, answers Text and ItemIndex from it, and hands it all to the
+//   widget, in the order told, when the widget is made. The control sees no difference.
 // - Teardown order. TWinControl's destructor destroys its children before its own peer: last
 //   made first, each child's whole subtree before the next child. So every peer is destroyed
 //   while its parent's peer, and that parent's native window, still stand, and a parent's

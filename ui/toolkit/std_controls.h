@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/toolkit/control.h"
+#include "ui/toolkit/silver_palette.h"
 
 namespace tessaly {
 
@@ -67,7 +68,7 @@ class TSkinEdit : public TWinControl {
   int max_length_ = 0;
   char password_char_ = '\0';
   bool read_only_ = false;
-  TColor border_color_{127, 127, 127};
+  TColor border_color_ = silver::kBorder;
 };
 
 // Push button. The letter after '&' in the caption is its accelerator.
@@ -109,7 +110,7 @@ class TSkinGroupBox : public TWinControl {
 
  private:
   std::string caption_;
-  TColor border_color_{127, 127, 127};
+  TColor border_color_ = silver::kBorder;
 };
 
 // Captioned frame with one radio button per item, in one column; exactly one or no item is

@@ -1,4 +1,5 @@
-// What is the Win32 backend's own: reading clipboard text that another program put there.
+// What is the Win32 backend's own: reading clipboard text that another program put there, and
+// the native windows a control is built from.
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,39 @@ TEST_F(Win32ClipboardTest, EveryReadTakesAtMostTheBlock) {
     EXPECT_TRUE(text.starts_with(read)) << read;
     EXPECT_GE(read.size() + 1, text.size()) << read;
   }
+}
+
+class Win32OwnedWindowsTest : public ConformanceTest {};
+
+BOOL CALLBACK CountButton(HWND hwnd, LPARAM count) {
+  char name[16] = {};
+  GetClassNameA(hwnd, name, sizeof name);
+  if (lstrcmpiA(name, "BUTTON") == 0) ++*reinterpret_cast<int*>(count);
+  return TRUE;
+}
+
+// New items replace the old ones: the old radio buttons go, and nothing of them stays behind in
+// the group to be seen or clicked; a group that goes takes its items with it.
+TEST_F(Win32OwnedWindowsTest, ARadioGroupsItemsGoWhenReplacedAndWithTheGroup) {
+  auto* group = form->Create<TSkinRadioGroup>("group");
+  group->SetBounds(10, 10, 200, 120);
+  group->SetItems({"High", "Middle", "Low"});
+  std::vector<HWND> old;
+  for (int i = 0; i < 3; ++i) old.push_back(win32::RadioItemWindow(*group, i));
+  for (HWND item : old) ASSERT_TRUE(IsWindow(item));
+
+  group->SetItems({"Off", "On"});
+  for (HWND item : old) EXPECT_FALSE(IsWindow(item));
+  int buttons = 0;
+  EnumChildWindows(win32::NativeWindow(*group), CountButton, reinterpret_cast<LPARAM>(&buttons));
+  EXPECT_EQ(buttons, 2);
+  EXPECT_EQ(win32::RadioItemWindow(*group, 2), nullptr);
+
+  const HWND kept = win32::RadioItemWindow(*group, 1);
+  const HWND window = win32::NativeWindow(*group);
+  form.reset();
+  EXPECT_FALSE(IsWindow(kept));
+  EXPECT_FALSE(IsWindow(window));
 }
 
 }  // namespace

@@ -196,8 +196,11 @@ TEST_F(CommandLineTest, PasswordsAreBoundedFreeOfControlCharactersAndGuardedWhil
        "--password-stdin new-admin-password: a password cannot hold control characters"},
       {"p\tw\n", kExitUsage, "a password cannot hold control characters"},
       {"p\x7fw\n", kExitUsage, "a password cannot hold control characters"},
-      // Read whole, then the field's own limit speaks.
-      {"\xe9\xe9\xe9\n", kExitFailed, "no usable network adapter"},
+      // Read whole as UTF-8 and turned into the camera's characters: three characters, one
+      // byte each on the camera.
+      {"\xc3\xa9\xc3\xa9\xc3\xa9\n", kExitFailed, "no usable network adapter"},
+      // A byte that is no UTF-8 is refused, without showing the password.
+      {"\xe9\xe9\xe9\n", kExitUsage, "--new-admin-password: a character is not in the camera's"},
   };
   for (const Case& c : cases) {
     err_.str("");

@@ -165,3 +165,44 @@ TEST_F(CameraListingTest, JsonIsTheCommandLinesFormOfEachCamera) {
 
 }  // namespace
 }  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+TEST(CameraWebPage, OnlyAnAddressThatNamesOneHostElsewhere) {
+  const struct {
+    std::array<std::uint8_t, 4> ip;
+    std::optional<std::string> page;
+  } cases[] = {
+      {{192, 168, 1, 64}, "http://192.168.1.64"},
+      {{10, 0, 0, 7}, "http://10.0.0.7"},
+      {{223, 255, 255, 254}, "http://223.255.255.254"},
+      {{0, 0, 0, 0}, std::nullopt},        // no address yet
+      {{0, 1, 2, 3}, std::nullopt},        // "this network"
+      {{127, 0, 0, 1}, std::nullopt},      // the PC itself
+      {{224, 0, 0, 1}, std::nullopt},      // multicast
+      {{255, 255, 255, 255}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CameraWebPage(Camera(0x5E, c.ip, "x", "1", 0)), c.page)
+        << FormatIpAddress(c.ip);
+  }
+}
+
+TEST(CameraListFile, JsonOnlyForAJsonExtensionInAnyCase) {
+  const std::vector<CameraRecord> cameras{Camera(0x5E, {192, 168, 1, 64}, "Door", "1.5.0", 2)};
+  for (const char* json : {".json", ".JSON", ".Json"}) {
+    EXPECT_EQ(CameraListFile(cameras, json), CameraListJson(cameras)) << json;
+  }
+  for (const char* csv : {".csv", "", ".jsonl", ".txt"}) {
+    EXPECT_EQ(CameraListFile(cameras, csv), CameraListCsv(cameras)) << csv;
+  }
+}
+
+TEST(CameraRowHint, NamesMacAddressAndFirmware) {
+  EXPECT_EQ(CameraRowHint(Camera(0x5E, {192, 168, 1, 64}, "Door", "1.5.0", 2)),
+            "MAC Address: 00-1A-2B-3C-4D-5E\nIP Address: 192.168.1.64\nFirmware Version: 1.5.0");
+}
+
+}  // namespace
+}  // namespace tessaly

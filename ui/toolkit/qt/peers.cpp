@@ -5,7 +5,11 @@
 #include <QPointer>
 #include <QScreen>
 #include <QToolTip>
+#include <functional>
 #include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/peer.h"
@@ -44,16 +48,49 @@ HintFilter& Hints() {
   return *filter;
 }
 
+class TabSheetPeerQt;
+
+// Every peer of this backend. The widgets of controls on a page of a page control that has not
+// been on the screen yet are made when the page is first shown (or when someone asks for the
+// widget): a peer made before then keeps what it is told and tells its widget once it exists.
 class QtPeerBase {
  public:
-  virtual ~QtPeerBase() = default;
-  virtual QWidget* widget() const = 0;
+  QtPeerBase() { LivePeers().insert(this); }
+  virtual ~QtPeerBase() { LivePeers().erase(this); }
+  QtPeerBase(const QtPeerBase&) = delete;
+  QtPeerBase& operator=(const QtPeerBase&) = delete;
+
+  // The widget, made now if it was waiting for its page.
+  QWidget* widget();
+  // The widget if it has been made, else nullptr.
+  virtual QWidget* made() const = 0;
+  // Makes the widget inside its parent's (which exists by then) and tells it what it was told.
+  virtual void Make() = 0;
+  // The page whose first showing this peer's children wait for; nullptr when they need not wait.
+  virtual TabSheetPeerQt* WaitingOn() const { return waiting_on_; }
+
+  static bool Alive(const QtPeerBase* peer) { return LivePeers().contains(peer); }
+
+ protected:
+  TabSheetPeerQt* waiting_on_ = nullptr;
+
+ private:
+  static std::unordered_set<const QtPeerBase*>& LivePeers() {
+    static std::unordered_set<const QtPeerBase*> peers;
+    return peers;
+  }
 };
 
-QWidget* ParentWidget(const detail::PeerInit& init) {
-  if (init.parent == nullptr) return nullptr;
-  return dynamic_cast<QtPeerBase&>(*init.parent).widget();
+void Wait(TabSheetPeerQt& page, QtPeerBase* peer);
+void StopWaiting(TabSheetPeerQt& page, QtPeerBase* peer);
+void MakeWaiting(TabSheetPeerQt& page);
+
+QtPeerBase* PeerBase(detail::ControlPeer* peer) {
+  return peer == nullptr ? nullptr : &dynamic_cast<QtPeerBase&>(*peer);
 }
+
+// Made when their page is first shown; a window's other controls are made at once.
+enum class Making { kAtOnce, kWithItsPage };
 
 void SetTextColour(QWidget* widget, const QColor& colour) {
   QPalette palette = widget->palette();
@@ -65,14 +102,54 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
   widget->setPalette(palette);
 }
 
+// What a peer was told before its widget existed, by property, in the order last told; told
+// again, a property moves to the end, so the widget hears everything in the order it would have.
+enum class Told {
+  kBounds,
+  kVisible,
+  kEnabled,
+  kHint,
+  kFont,
+  kSkinStyle,
+  kBorderColor,
+  kBodyColor,
+  kBorderWidth,
+  kTopMargin,
+  kLeftMargin,
+  kText,
+  kAccessibleName,
+  kAlignment,
+  kMaxLength,
+  kPasswordChar,
+  kReadOnly,
+  kItems,
+  kItemIndex,
+};
+
 template <class Interface, class Widget>
 class QtPeer : public Interface, public QtPeerBase {
  public:
-  QtPeer(Widget* widget, std::string_view name) : widget_(widget) {
-    widget_->setObjectName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
-    widget_->installEventFilter(&Hints());
+  using Factory = std::function<Widget*(QWidget* parent)>;
+
+  // shown: a child control shows inside its parent as soon as it is made.
+  QtPeer(const detail::PeerInit& init, Factory factory, bool shown, Making making)
+      : parent_(PeerBase(init.parent)),
+        name_(QString::fromUtf8(init.name.data(), static_cast<qsizetype>(init.name.size()))),
+        factory_(std::move(factory)),
+        shown_(shown) {
+    TabSheetPeerQt* page = parent_ != nullptr ? parent_->WaitingOn() : nullptr;
+    if (page != nullptr && making == Making::kWithItsPage) {
+      waiting_on_ = page;
+      Wait(*page, this);
+    } else {
+      // A control that cannot wait makes the ones made before it on its page first.
+      if (page != nullptr) MakeWaiting(*page);
+      if (parent_ != nullptr) parent_->widget();
+      Make();
+    }
   }
   ~QtPeer() override {
+    if (waiting_on_ != nullptr) StopWaiting(*waiting_on_, this);
     // The control is partly torn down by now: nothing the widget or its parts report while
     // they go (a list's selection, a tab bar's current tab) may reach it.
     if (widget_ == nullptr) return;
@@ -80,55 +157,86 @@ class QtPeer : public Interface, public QtPeerBase {
     for (QObject* part : widget_->template findChildren<QObject*>()) part->blockSignals(true);
     delete widget_.data();
   }
-  QtPeer(const QtPeer&) = delete;
-  QtPeer& operator=(const QtPeer&) = delete;
 
-  QWidget* widget() const override { return widget_.data(); }
+  QWidget* made() const override { return widget_.data(); }
+  void Make() override {
+    if (widget_ != nullptr || !factory_) return;
+    waiting_on_ = nullptr;
+    widget_ = std::exchange(factory_, nullptr)(parent_ != nullptr ? parent_->made() : nullptr);
+    widget_->setObjectName(name_);
+    widget_->installEventFilter(&Hints());
+    if (shown_) widget_->show();
+    for (auto& [what, tell] : std::exchange(told_, {})) tell();
+  }
   Widget& w() const { return *widget_; }
 
   void SetBounds(const TRect& r) override {
-    widget_->setGeometry(r.left, r.top, r.width, r.height);
+    Tell(Told::kBounds, [this, r] { widget_->setGeometry(r.left, r.top, r.width, r.height); });
   }
-  void SetVisible(bool visible) override { widget_->setVisible(visible); }
-  void SetEnabled(bool enabled) override { widget_->setEnabled(enabled); }
+  void SetVisible(bool visible) override {
+    Tell(Told::kVisible, [this, visible] { widget_->setVisible(visible); });
+  }
+  void SetEnabled(bool enabled) override {
+    Tell(Told::kEnabled, [this, enabled] { widget_->setEnabled(enabled); });
+  }
   void SetHint(const std::string& hint, bool show_hint) override {
-    widget_->hint = ToQString(hint);
-    widget_->show_hint = show_hint;
+    Tell(Told::kHint, [this, hint = ToQString(hint), show_hint] {
+      widget_->hint = hint;
+      widget_->show_hint = show_hint;
+    });
   }
   void SetFont(const TFont& font) override {
-    widget_->setFont(ToQFont(font));
-    SetTextColour(widget_.data(), ToQColor(font.color));
+    Tell(Told::kFont, [this, font] {
+      widget_->setFont(ToQFont(font));
+      SetTextColour(widget_.data(), ToQColor(font.color));
+    });
   }
   void SetSkinStyle(TSkinStyle style) override {
-    widget_->skin = style;
-    Restyle();
+    Tell(Told::kSkinStyle, [this, style] {
+      widget_->skin = style;
+      Restyle();
+    });
   }
   void SetSkinColor(detail::SkinColor role, TColor color) override {
-    (role == detail::SkinColor::kBorder ? widget_->border : widget_->body) = ToQColor(color);
-    widget_->update();
+    const bool border = role == detail::SkinColor::kBorder;
+    Tell(border ? Told::kBorderColor : Told::kBodyColor, [this, border, color] {
+      (border ? widget_->border : widget_->body) = ToQColor(color);
+      widget_->update();
+    });
   }
   void SetSkinMetric(detail::SkinMetric role, int value) override {
     switch (role) {
       case detail::SkinMetric::kBorderWidth:
-        widget_->border_width = value;
+        Tell(Told::kBorderWidth, [this, value] {
+          widget_->border_width = value;
+          Relayout();
+        });
         break;
       case detail::SkinMetric::kTopMargin:
-        widget_->top_margin = value;
+        Tell(Told::kTopMargin, [this, value] {
+          widget_->top_margin = value;
+          Relayout();
+        });
         break;
       case detail::SkinMetric::kLeftMargin:
-        widget_->left_margin = value;
+        Tell(Told::kLeftMargin, [this, value] {
+          widget_->left_margin = value;
+          Relayout();
+        });
         break;
     }
-    Relayout();
   }
   void SetText(std::string_view text) override {
     text_ = std::string(text);
-    ShowText(ToQString(text));
+    Tell(Told::kText, [this, shown = ToQString(text)] { ShowText(shown); });
   }
   std::string Text() const override { return text_; }
-  void Repaint() override { widget_->repaint(); }
+  void Repaint() override {
+    if (widget_ != nullptr) widget_->repaint();
+  }
   void SetAccessibleName(std::string_view name) override {
-    widget_->setAccessibleName(ToQString(name));
+    Tell(Told::kAccessibleName,
+         [this, shown = ToQString(name)] { widget_->setAccessibleName(shown); });
   }
 
  protected:
@@ -136,8 +244,25 @@ class QtPeer : public Interface, public QtPeerBase {
   virtual void Restyle() { widget_->update(); }
   virtual void Relayout() { widget_->update(); }
 
+  // Tells the widget now, or once it is made.
+  void Tell(Told what, std::function<void()> tell) {
+    if (widget_ != nullptr) {
+      tell();
+      return;
+    }
+    std::erase_if(told_, [what](const auto& entry) { return entry.first == what; });
+    told_.emplace_back(what, std::move(tell));
+  }
+
   QPointer<Widget> widget_;
   std::string text_;
+
+ private:
+  QtPeerBase* parent_;
+  QString name_;
+  Factory factory_;
+  bool shown_;
+  std::vector<std::pair<Told, std::function<void()>>> told_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -145,7 +270,12 @@ class QtPeer : public Interface, public QtPeerBase {
 class FormPeerQt : public QtPeer<detail::FormPeer, FormWindow> {
  public:
   explicit FormPeerQt(const detail::PeerInit& init)
-      : QtPeer(new FormWindow(init.events), init.name) {}
+      : QtPeer(
+            init, [events = init.events](QWidget*) { return new FormWindow(events); }, false,
+            Making::kAtOnce) {
+    // A page's controls made later take their places in the order.
+    w().on_controls_made = [this] { ApplyTabOrder(); };
+  }
 
   void SetBounds(const TRect& r) override {
     size_ = QSize(r.width, r.height);
@@ -180,23 +310,9 @@ class FormPeerQt : public QtPeer<detail::FormPeer, FormWindow> {
     return TRect{g.x(), g.y(), g.width(), g.height()};
   }
   void SetTabOrder(const std::vector<detail::ControlPeer*>& order) override {
-    // A control takes the focus itself (edits, buttons, the list) or through the parts it is
-    // made of (a radio group's items, a page control's tabs).
-    std::vector<QWidget*> chain;
-    for (detail::ControlPeer* peer : order) {
-      QWidget* widget = dynamic_cast<QtPeerBase&>(*peer).widget();
-      if (widget == nullptr) continue;
-      if (widget->focusPolicy() & Qt::TabFocus) {
-        chain.push_back(widget);
-        continue;
-      }
-      for (QWidget* part : widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (dynamic_cast<SkinData*>(part) == nullptr && (part->focusPolicy() & Qt::TabFocus)) {
-          chain.push_back(part);
-        }
-      }
-    }
-    for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+    tab_order_.clear();
+    for (detail::ControlPeer* peer : order) tab_order_.push_back(PeerBase(peer));
+    ApplyTabOrder();
   }
 
  protected:
@@ -214,17 +330,40 @@ class FormPeerQt : public QtPeer<detail::FormPeer, FormWindow> {
     }
   }
 
+  // The chain of the controls made so far; the ones still waiting for their page join it when
+  // they are made.
+  void ApplyTabOrder() {
+    // A control takes the focus itself (edits, buttons, the list) or through the parts it is
+    // made of (a radio group's items, a page control's tabs).
+    std::vector<QWidget*> chain;
+    for (const QtPeerBase* peer : tab_order_) {
+      QWidget* widget = QtPeerBase::Alive(peer) ? peer->made() : nullptr;
+      if (widget == nullptr) continue;
+      if (widget->focusPolicy() & Qt::TabFocus) {
+        chain.push_back(widget);
+        continue;
+      }
+      for (QWidget* part : widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (dynamic_cast<SkinData*>(part) == nullptr && (part->focusPolicy() & Qt::TabFocus)) {
+          chain.push_back(part);
+        }
+      }
+    }
+    for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+  }
+
   QSize size_{0, 0};
   detail::BorderStyle style_ = detail::BorderStyle::kSizeable;
   int min_width_ = 0;
+  std::vector<const QtPeerBase*> tab_order_;
 };
 
 class SkinFramePeerQt : public QtPeer<detail::SkinFramePeer, SkinFrame> {
  public:
   explicit SkinFramePeerQt(const detail::PeerInit& init)
-      : QtPeer(new SkinFrame(ParentWidget(init), init.events), init.name) {
-    w().show();
-  }
+      : QtPeer(
+            init, [events = init.events](QWidget* parent) { return new SkinFrame(parent, events); },
+            true, Making::kAtOnce) {}
   void SetTitleFont(const TFont& font) override {
     w().setTitleFont(ToQFont(font), ToQColor(font.color));
   }
@@ -240,14 +379,14 @@ class SkinFramePeerQt : public QtPeer<detail::SkinFramePeer, SkinFrame> {
 class LabelPeerQt : public QtPeer<detail::LabelPeer, SkinLabel> {
  public:
   explicit LabelPeerQt(const detail::PeerInit& init)
-      : QtPeer(new SkinLabel(ParentWidget(init)), init.name) {
-    w().show();
-  }
+      : QtPeer(
+            init, [](QWidget* parent) { return new SkinLabel(parent); }, true,
+            Making::kWithItsPage) {}
   void SetAlignment(TAlignment alignment) override {
     Qt::Alignment horizontal = Qt::AlignLeft;
     if (alignment == TAlignment::kRightJustify) horizontal = Qt::AlignRight;
     if (alignment == TAlignment::kCenter) horizontal = Qt::AlignHCenter;
-    w().setAlignment(horizontal | Qt::AlignVCenter);
+    Tell(Told::kAlignment, [this, horizontal] { w().setAlignment(horizontal | Qt::AlignVCenter); });
   }
 
  protected:
@@ -257,32 +396,43 @@ class LabelPeerQt : public QtPeer<detail::LabelPeer, SkinLabel> {
 class EditPeerQt : public QtPeer<detail::EditPeer, SkinLineEdit> {
  public:
   explicit EditPeerQt(const detail::PeerInit& init)
-      : QtPeer(new SkinLineEdit(ParentWidget(init)), init.name) {
-    w().show();
+      : QtPeer(
+            init, [](QWidget* parent) { return new SkinLineEdit(parent); }, true,
+            Making::kWithItsPage) {}
+  void SetText(std::string_view text) override {
+    text_ = std::string(text);
+    Tell(Told::kText, [this, shown = ToQString(text)] { w().setProgramText(shown); });
   }
-  void SetText(std::string_view text) override { w().setProgramText(ToQString(text)); }
-  std::string Text() const override { return FromQString(w().text()); }
-  void SetMaxLength(int max_length) override { w().setLimit(max_length); }
+  // Until the widget is made the user cannot have changed the text.
+  std::string Text() const override { return widget_ != nullptr ? FromQString(w().text()) : text_; }
+  void SetMaxLength(int max_length) override {
+    Tell(Told::kMaxLength, [this, max_length] { w().setLimit(max_length); });
+  }
   void SetPasswordChar(char password_char) override {
-    if (password_char == '\0') {
-      w().setEchoMode(QLineEdit::Normal);
-      return;
-    }
-    w().password_char = ToQString(std::string_view(&password_char, 1)).at(0);
-    // QLineEdit asks the style for its mask character when its style changes.
-    QEvent style_change(QEvent::StyleChange);
-    QApplication::sendEvent(&w(), &style_change);
-    w().setEchoMode(QLineEdit::Password);
+    Tell(Told::kPasswordChar, [this, password_char] {
+      if (password_char == '\0') {
+        w().setEchoMode(QLineEdit::Normal);
+        return;
+      }
+      w().password_char = ToQString(std::string_view(&password_char, 1)).at(0);
+      // QLineEdit asks the style for its mask character when its style changes.
+      QEvent style_change(QEvent::StyleChange);
+      QApplication::sendEvent(&w(), &style_change);
+      w().setEchoMode(QLineEdit::Password);
+    });
   }
-  void SetReadOnly(bool read_only) override { w().setReadOnly(read_only); }
+  void SetReadOnly(bool read_only) override {
+    Tell(Told::kReadOnly, [this, read_only] { w().setReadOnly(read_only); });
+  }
 };
 
 class ButtonPeerQt : public QtPeer<detail::ControlPeer, SkinPushButton> {
  public:
   explicit ButtonPeerQt(const detail::PeerInit& init)
-      : QtPeer(new SkinPushButton(ParentWidget(init), init.events), init.name) {
-    w().show();
-  }
+      : QtPeer(
+            init,
+            [events = init.events](QWidget* parent) { return new SkinPushButton(parent, events); },
+            true, Making::kAtOnce) {}
 
  protected:
   void ShowText(const QString& text) override { w().setText(text); }
@@ -291,9 +441,9 @@ class ButtonPeerQt : public QtPeer<detail::ControlPeer, SkinPushButton> {
 class GroupBoxPeerQt : public QtPeer<detail::ControlPeer, SkinGroupBox> {
  public:
   explicit GroupBoxPeerQt(const detail::PeerInit& init)
-      : QtPeer(new SkinGroupBox(ParentWidget(init)), init.name) {
-    w().show();
-  }
+      : QtPeer(
+            init, [](QWidget* parent) { return new SkinGroupBox(parent); }, true,
+            Making::kWithItsPage) {}
 
  protected:
   void ShowText(const QString& text) override { w().setCaption(text); }
@@ -302,17 +452,24 @@ class GroupBoxPeerQt : public QtPeer<detail::ControlPeer, SkinGroupBox> {
 class RadioGroupPeerQt : public QtPeer<detail::RadioGroupPeer, SkinRadioGroup> {
  public:
   explicit RadioGroupPeerQt(const detail::PeerInit& init)
-      : QtPeer(new SkinRadioGroup(ParentWidget(init), init.events), init.name) {
-    w().show();
-  }
+      : QtPeer(
+            init,
+            [events = init.events](QWidget* parent) { return new SkinRadioGroup(parent, events); },
+            true, Making::kWithItsPage) {}
   void SetItems(const std::vector<std::string>& items) override {
     std::vector<QString> texts;
     texts.reserve(items.size());
     for (const std::string& item : items) texts.push_back(ToQString(item));
-    w().setItems(texts);
+    // New items start unchecked.
+    item_index_ = -1;
+    Tell(Told::kItems, [this, texts = std::move(texts)] { w().setItems(texts); });
   }
-  void SetItemIndex(int index) override { w().setItemIndex(index); }
-  int ItemIndex() const override { return w().itemIndex(); }
+  void SetItemIndex(int index) override {
+    item_index_ = index;
+    Tell(Told::kItemIndex, [this, index] { w().setItemIndex(index); });
+  }
+  // Until the widget is made the user cannot have clicked an item.
+  int ItemIndex() const override { return widget_ != nullptr ? w().itemIndex() : item_index_; }
 
  protected:
   void ShowText(const QString& text) override { w().setCaption(text); }
@@ -329,14 +486,18 @@ class RadioGroupPeerQt : public QtPeer<detail::RadioGroupPeer, SkinRadioGroup> {
     w().arrangeItems();
     w().update();
   }
+
+ private:
+  int item_index_ = -1;
 };
 
 class ListViewPeerQt : public QtPeer<detail::ListViewPeer, SkinListView> {
  public:
   explicit ListViewPeerQt(const detail::PeerInit& init)
-      : QtPeer(new SkinListView(ParentWidget(init), init.events), init.name) {
-    w().show();
-  }
+      : QtPeer(
+            init,
+            [events = init.events](QWidget* parent) { return new SkinListView(parent, events); },
+            true, Making::kAtOnce) {}
   void AddColumn(const std::string& caption, int width, int min_width) override {
     w().addColumn(ToQString(caption), width, min_width);
   }
@@ -370,9 +531,10 @@ class ListViewPeerQt : public QtPeer<detail::ListViewPeer, SkinListView> {
 class PageControlPeerQt : public QtPeer<detail::PageControlPeer, SkinPageControl> {
  public:
   explicit PageControlPeerQt(const detail::PeerInit& init)
-      : QtPeer(new SkinPageControl(ParentWidget(init), init.events), init.name) {
-    w().show();
-  }
+      : QtPeer(
+            init,
+            [events = init.events](QWidget* parent) { return new SkinPageControl(parent, events); },
+            true, Making::kAtOnce) {}
   void SetActivePage(int index) override { w().setCurrent(index); }
   TRect PageRect(int width, int height) const override {
     return TRect{0, kTabStripHeight, width, std::max(0, height - kTabStripHeight)};
@@ -392,15 +554,42 @@ class PageControlPeerQt : public QtPeer<detail::PageControlPeer, SkinPageControl
   }
 };
 
+// A page not yet on the screen keeps its controls waiting: their widgets are made, in the order
+// the controls were, when it is first shown (its page control visible, it the current page) or
+// when one of them is asked for.
 class TabSheetPeerQt : public QtPeer<detail::ControlPeer, SkinTabSheet> {
  public:
   explicit TabSheetPeerQt(const detail::PeerInit& init)
-      : QtPeer(new SkinTabSheet(ParentWidget(init)), init.name),
-        page_control_(dynamic_cast<SkinPageControl*>(ParentWidget(init))) {
+      : QtPeer(
+            init, [](QWidget* parent) { return new SkinTabSheet(parent); }, false, Making::kAtOnce),
+        page_control_(dynamic_cast<SkinPageControl*>(w().parentWidget())) {
     if (page_control_ != nullptr) page_control_->addPage(&w());
+    // A page already on the screen makes its controls at once.
+    if (page_control_ != nullptr && !w().isVisible()) {
+      waiting_ = true;
+      w().on_first_show = [this] { MakeWaiting(); };
+    }
   }
   // Which page shows is the page control's affair.
   void SetVisible(bool) override {}
+
+  TabSheetPeerQt* WaitingOn() const override {
+    return waiting_ ? const_cast<TabSheetPeerQt*>(this) : nullptr;
+  }
+  void Add(QtPeerBase* peer) { waiting_peers_.push_back(peer); }
+  void Remove(QtPeerBase* peer) { std::erase(waiting_peers_, peer); }
+
+  void MakeWaiting() {
+    if (!waiting_) return;
+    waiting_ = false;
+    w().on_first_show = nullptr;
+    // Parents were made before their children, so each finds its parent's widget.
+    for (QtPeerBase* peer : std::exchange(waiting_peers_, {})) peer->Make();
+    if (auto* window = dynamic_cast<FormWindow*>(w().window());
+        window != nullptr && window->on_controls_made) {
+      window->on_controls_made();
+    }
+  }
 
  protected:
   void ShowText(const QString& text) override {
@@ -409,11 +598,31 @@ class TabSheetPeerQt : public QtPeer<detail::ControlPeer, SkinTabSheet> {
 
  private:
   QPointer<SkinPageControl> page_control_;
+  bool waiting_ = false;
+  std::vector<QtPeerBase*> waiting_peers_;
 };
+
+void Wait(TabSheetPeerQt& page, QtPeerBase* peer) {
+  page.Add(peer);
+}
+void MakeWaiting(TabSheetPeerQt& page) {
+  page.MakeWaiting();
+}
+void StopWaiting(TabSheetPeerQt& page, QtPeerBase* peer) {
+  page.Remove(peer);
+}
+
+QWidget* QtPeerBase::widget() {
+  if (made() == nullptr) {
+    if (TabSheetPeerQt* page = WaitingOn()) MakeWaiting(*page);
+  }
+  return made();
+}
 
 }  // namespace
 
 QWidget* NativeWidget(const TControl& control) {
+  // Asked for, a control waiting for its page is made now.
   return dynamic_cast<QtPeerBase&>(detail::PeerOf(control)).widget();
 }
 

@@ -1,10 +1,14 @@
 #include "ui/toolkit/qt/program_icon.h"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QRadialGradient>
+#include <QSet>
+#include <array>
 
 namespace tessaly::qt {
 
@@ -57,12 +61,64 @@ QPixmap PaintIcon(int size) {
   return pixmap;
 }
 
+constexpr std::array<int, 6> kSizes = {16, 24, 32, 48, 64, 128};
+
+// The size a request is served from, as Qt picks among an icon's pixmaps: the smallest that
+// covers the area asked for, else the largest.
+int SizeFor(const QSize& wanted) {
+  const int area = wanted.width() * wanted.height();
+  for (int size : kSizes) {
+    if (size * size >= area) return size;
+  }
+  return kSizes.back();
+}
+
+// Paints each size the first time it is asked for: start-up pays for the one picture the title
+// bar shows, not for all six. Served by an icon holding the pictures painted so far, which
+// picks, scales and greys them as one holding all six would.
+class ProgramIconEngine : public QIconEngine {
+ public:
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF()
+                                                     : qApp->devicePixelRatio();
+    Paint(SizeFor(rect.size() * ratio));
+    painted_.paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    Paint(SizeFor(size));
+    return painted_.pixmap(size, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    const int picked = SizeFor(size);
+    QSize actual(picked, picked);
+    if (actual.width() > size.width() || actual.height() > size.height()) {
+      actual.scale(size, Qt::KeepAspectRatio);
+    }
+    return actual;
+  }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    QList<QSize> sizes;
+    for (int size : kSizes) sizes.append(QSize(size, size));
+    return sizes;
+  }
+  QIconEngine* clone() const override { return new ProgramIconEngine(*this); }
+  QString key() const override { return QStringLiteral("TessalyProgramIcon"); }
+
+ private:
+  void Paint(int size) {
+    if (painted_sizes_.contains(size)) return;
+    painted_sizes_.insert(size);
+    painted_.addPixmap(PaintIcon(size));
+  }
+
+  QIcon painted_;
+  QSet<int> painted_sizes_;
+};
+
 }  // namespace
 
 QIcon ProgramIcon() {
-  QIcon icon;
-  for (int size : {16, 24, 32, 48, 64, 128}) icon.addPixmap(PaintIcon(size));
-  return icon;
+  return QIcon(new ProgramIconEngine);
 }
 
 }  // namespace tessaly::qt

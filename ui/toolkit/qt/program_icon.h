@@ -6,7 +6,8 @@
 
 namespace tessaly::qt {
 
-// The program's icon: a small network camera, painted for each size so it stays sharp.
+// The program's icon: a small network camera, painted for each size so it stays sharp, and
+// painted only when a size is first asked for.
 QIcon ProgramIcon();
 
 }  // namespace tessaly::qt

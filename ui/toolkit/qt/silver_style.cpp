@@ -41,26 +41,17 @@ void DrawSilverButton(const QStyleOption* option, QPainter* p, const QWidget* wi
   const bool hover = enabled && (option->state & QStyle::State_MouseOver);
   const QRectF box = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
 
+  const tessaly::silver::ButtonFace& face = !enabled  ? tessaly::silver::kButtonDisabled
+                                            : pressed ? tessaly::silver::kButtonPressed
+                                            : hover   ? tessaly::silver::kButtonHot
+                                                      : tessaly::silver::kButtonNormal;
   QLinearGradient fill(box.topLeft(), box.bottomLeft());
-  QColor edge = BorderOf(widget);
-  if (!enabled) {
-    fill.setColorAt(0, QColor(238, 238, 238));
-    fill.setColorAt(1, QColor(228, 228, 228));
-    edge = QColor(172, 172, 172);
-  } else if (pressed) {
-    fill.setColorAt(0, QColor(196, 200, 205));
-    fill.setColorAt(1, QColor(224, 226, 229));
-    edge = QColor(96, 100, 106);
-  } else if (hover) {
-    fill.setColorAt(0, QColor(255, 255, 255));
-    fill.setColorAt(0.5, QColor(238, 242, 247));
-    fill.setColorAt(1, QColor(216, 223, 232));
-    edge = QColor(92, 108, 130);
-  } else {
-    fill.setColorAt(0, QColor(253, 253, 253));
-    fill.setColorAt(0.5, QColor(236, 236, 237));
-    fill.setColorAt(1, QColor(212, 214, 217));
-  }
+  fill.setColorAt(0, ToQColor(face.top));
+  if (face.has_middle) fill.setColorAt(0.5, ToQColor(face.middle));
+  fill.setColorAt(1, ToQColor(face.bottom));
+  // At rest the button keeps the control's own border colour.
+  const bool at_rest = enabled && !pressed && !hover;
+  const QColor edge = at_rest ? BorderOf(widget) : ToQColor(face.edge);
   p->save();
   p->setRenderHint(QPainter::Antialiasing);
   p->setPen(QPen(edge, 1));
@@ -121,20 +112,20 @@ void DrawTab(const QStyleOptionTab* tab, QPainter* p, const QWidget* widget) {
     // Taller than the others and open at the bottom, so it flows into its page.
     const QRect r = tab->rect.adjusted(0, 0, -2, 0);
     QLinearGradient fill(r.topLeft(), r.bottomLeft());
-    fill.setColorAt(0, QColor(252, 252, 252));
+    fill.setColorAt(0, ToQColor(tessaly::silver::kTabSelectedTop));
     fill.setColorAt(0.6, body);
     p->fillRect(r.adjusted(1, 1, 0, 0), fill);
     p->setPen(edge);
     p->drawLine(r.left(), r.top() + 1, r.left(), r.bottom());
     p->drawLine(r.right(), r.top() + 1, r.right(), r.bottom());
     p->drawLine(r.left() + 1, r.top(), r.right() - 1, r.top());
-    p->setPen(QColor(90, 120, 170));
+    p->setPen(ToQColor(tessaly::silver::kTabSelectedLine));
     p->drawLine(r.left() + 1, r.top() + 1, r.right() - 1, r.top() + 1);
   } else {
     const QRect r = tab->rect.adjusted(0, 3, -2, -1);
     QLinearGradient fill(r.topLeft(), r.bottomLeft());
-    fill.setColorAt(0, hover ? QColor(255, 255, 255) : QColor(246, 246, 247));
-    fill.setColorAt(1, hover ? QColor(220, 227, 236) : QColor(208, 210, 213));
+    fill.setColorAt(0, hover ? QColor(255, 255, 255) : ToQColor(tessaly::silver::kTabTop));
+    fill.setColorAt(1, hover ? QColor(220, 227, 236) : ToQColor(tessaly::silver::kTabBottom));
     p->fillRect(r.adjusted(1, 1, 0, 0), fill);
     p->setPen(edge);
     p->drawLine(r.left(), r.top() + 1, r.left(), r.bottom());
@@ -228,7 +219,7 @@ void SilverStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
     case PE_FrameFocusRect:
       if (IsSilver(widget)) {
         painter->save();
-        QPen dots(QColor(80, 84, 90), 1, Qt::DotLine);
+        QPen dots(ToQColor(tessaly::silver::kFocusDots), 1, Qt::DotLine);
         painter->setPen(dots);
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
@@ -311,13 +302,15 @@ void SilverStyle::drawControl(ControlElement element, const QStyleOption* option
 QPalette SilverPalette() {
   QPalette palette;
   const QColor face = silver::kFace;
-  const QColor text(0, 0, 0);
-  const QColor grey_text(141, 141, 141);
+  const QColor text = ToQColor(tessaly::silver::kText);
+  const QColor grey_text = ToQColor(tessaly::silver::kGreyText);
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
     const bool disabled = group == QPalette::Disabled;
     palette.setColor(group, QPalette::Window, face);
     palette.setColor(group, QPalette::Button, face);
-    palette.setColor(group, QPalette::Base, disabled ? QColor(244, 244, 244) : QColor(Qt::white));
+    palette.setColor(
+        group, QPalette::Base,
+        ToQColor(disabled ? tessaly::silver::kDisabledField : tessaly::silver::kField));
     palette.setColor(group, QPalette::AlternateBase, QColor(246, 246, 246));
     palette.setColor(group, QPalette::WindowText, disabled ? grey_text : text);
     palette.setColor(group, QPalette::Text, disabled ? grey_text : text);

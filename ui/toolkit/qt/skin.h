@@ -1,6 +1,7 @@
 #pragma once
 
-// What the silver skin needs to know about each widget it draws, and the skin's measures.
+// What the silver skin needs to know about each widget it draws, and its palette and measures
+// (ui/toolkit/silver_palette.h) in Qt's terms.
 
 #include <QColor>
 #include <QFont>
@@ -8,17 +9,20 @@
 #include <QWidget>
 
 #include "ui/toolkit/graphics.h"
+#include "ui/toolkit/silver_palette.h"
 
 namespace tessaly::qt {
+
+QColor ToQColor(TColor color);
 
 // Mixed into every widget the toolkit makes; the style reads it to draw the widget.
 struct SkinData {
   virtual ~SkinData() = default;
 
   TSkinStyle skin = TSkinStyle::kNone;
-  QColor border{127, 127, 127};
+  QColor border = ToQColor(tessaly::silver::kBorder);
   int border_width = 1;
-  QColor body{231, 231, 231};
+  QColor body = ToQColor(tessaly::silver::kBody);
   int top_margin = 0;
   int left_margin = 0;
   QString hint;
@@ -31,25 +35,25 @@ struct SkinData {
 const SkinData* SkinOf(const QWidget* widget);
 bool IsSilver(const QWidget* widget);
 
-QColor ToQColor(TColor color);
 QFont ToQFont(const TFont& font);
 
 // Title bar of the skinned frame and the tab strip of the page control.
-inline constexpr int kTitleBarHeight = 28;
-inline constexpr int kTitleButtonTop = 4;
-inline constexpr int kTitleButtonWidth = 21;
-inline constexpr int kTitleButtonHeight = 19;
-inline constexpr int kTabStripHeight = 34;
-inline constexpr int kTabHeight = 23;
+using tessaly::silver::kTabHeight;
+using tessaly::silver::kTabStripHeight;
+using tessaly::silver::kTitleBarHeight;
+using tessaly::silver::kTitleButtonHeight;
+using tessaly::silver::kTitleButtonTop;
+using tessaly::silver::kTitleButtonWidth;
 
+// The palette's colours as Qt takes them.
 namespace silver {
-inline const QColor kBorder{127, 127, 127};
-inline const QColor kBody{231, 231, 231};
-inline const QColor kFace{240, 240, 240};
-inline const QColor kTitleTop{176, 181, 188};
-inline const QColor kTitleMiddle{138, 144, 152};
-inline const QColor kTitleBottom{104, 110, 118};
-inline const QColor kHighlight{49, 106, 197};
+inline const QColor kBorder = ToQColor(tessaly::silver::kBorder);
+inline const QColor kBody = ToQColor(tessaly::silver::kBody);
+inline const QColor kFace = ToQColor(tessaly::silver::kFace);
+inline const QColor kTitleTop = ToQColor(tessaly::silver::kTitleTop);
+inline const QColor kTitleMiddle = ToQColor(tessaly::silver::kTitleMiddle);
+inline const QColor kTitleBottom = ToQColor(tessaly::silver::kTitleBottom);
+inline const QColor kHighlight = ToQColor(tessaly::silver::kHighlight);
 }  // namespace silver
 
 }  // namespace tessaly::qt

@@ -16,6 +16,7 @@
 #include <QValidator>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/edit_rules.h"
@@ -90,29 +91,17 @@ QPixmap PaintTitleButton(TitleButton::Kind kind, Picture picture, qreal ratio) {
       edge = QColor(255, 255, 255, 110);
       break;
     case kHover:
-      if (close) {
-        fill.setColorAt(0, QColor(232, 112, 96));
-        fill.setColorAt(1, QColor(196, 58, 44));
-        edge = QColor(128, 34, 26);
-      } else {
-        fill.setColorAt(0, QColor(250, 251, 253));
-        fill.setColorAt(1, QColor(204, 209, 216));
-        edge = QColor(84, 90, 98);
-        glyph = QColor(48, 52, 58);
-      }
+    case kPressed: {
+      const bool hover = picture == kHover;
+      const tessaly::silver::TitleButtonFace& face =
+          close ? (hover ? tessaly::silver::kCloseButtonHot : tessaly::silver::kCloseButtonPressed)
+                : (hover ? tessaly::silver::kTitleButtonHot : tessaly::silver::kTitleButtonPressed);
+      fill.setColorAt(0, ToQColor(face.top));
+      fill.setColorAt(1, ToQColor(face.bottom));
+      edge = ToQColor(face.edge);
+      glyph = ToQColor(face.glyph);
       break;
-    case kPressed:
-      if (close) {
-        fill.setColorAt(0, QColor(150, 40, 30));
-        fill.setColorAt(1, QColor(186, 62, 48));
-        edge = QColor(100, 24, 18);
-      } else {
-        fill.setColorAt(0, QColor(150, 156, 164));
-        fill.setColorAt(1, QColor(188, 193, 200));
-        edge = QColor(70, 76, 84);
-        glyph = QColor(32, 36, 40);
-      }
-      break;
+    }
   }
   p.setPen(QPen(edge, 1.0));
   p.setBrush(fill);
@@ -147,13 +136,15 @@ QPixmap PaintTitleButton(TitleButton::Kind kind, Picture picture, qreal ratio) {
 
 }  // namespace
 
-void TitleButton::paintPictures(qreal ratio) {
-  for (int i = 0; i < 3; ++i)
-    pictures_[static_cast<std::size_t>(i)] = PaintTitleButton(kind_, Picture(i), ratio);
+const QPixmap& TitleButton::picture(int which, qreal ratio) {
+  QPixmap& picture = pictures_[static_cast<std::size_t>(which)];
+  if (picture.isNull() || picture.devicePixelRatio() != ratio) {
+    picture = PaintTitleButton(kind_, Picture(which), ratio);
+  }
+  return picture;
 }
 
 TitleButton::TitleButton(Kind kind, QWidget* parent) : QAbstractButton(parent), kind_(kind) {
-  paintPictures(qApp != nullptr ? qApp->devicePixelRatio() : 1.0);
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_Hover);
   setFixedSize(kTitleButtonWidth, kTitleButtonHeight);
@@ -176,15 +167,14 @@ bool TitleButton::event(QEvent* event) {
 }
 
 void TitleButton::paintEvent(QPaintEvent*) {
-  if (pictures_[0].devicePixelRatio() != devicePixelRatioF()) paintPictures(devicePixelRatioF());
   QPainter p(this);
-  Picture picture = kNormal;
+  Picture shown = kNormal;
   if (isDown()) {
-    picture = kPressed;
+    shown = kPressed;
   } else if (underMouse()) {
-    picture = kHover;
+    shown = kHover;
   }
-  p.drawPixmap(0, 0, pictures_[picture]);
+  p.drawPixmap(0, 0, picture(shown, devicePixelRatioF()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -241,7 +231,7 @@ void SkinFrame::paintEvent(QPaintEvent*) {
     p.fillRect(title, gradient);
     p.setPen(QColor(255, 255, 255, 90));
     p.drawLine(1, 1, width() - 2, 1);
-    p.setPen(QColor(84, 90, 98));
+    p.setPen(ToQColor(tessaly::silver::kTitleLine));
     p.drawLine(0, kTitleBarHeight - 1, width() - 1, kTitleBarHeight - 1);
   } else {
     p.fillRect(title, border);
@@ -669,6 +659,11 @@ bool SkinListView::viewportEvent(QEvent* event) {
 // ---------------------------------------------------------------------------------------------
 
 SkinTabSheet::SkinTabSheet(QWidget* parent) : QWidget(parent) {}
+
+void SkinTabSheet::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (on_first_show) std::exchange(on_first_show, nullptr)();
+}
 
 void SkinTabSheet::paintEvent(QPaintEvent*) {
   QPainter p(this);

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "ui/toolkit/peer_events.h"
@@ -23,6 +24,9 @@ namespace tessaly::qt {
 class FormWindow : public QWidget, public SkinData {
  public:
   explicit FormWindow(detail::PeerEvents* events);
+
+  // Called when controls that waited for their page have been made.
+  std::function<void()> on_controls_made;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -44,8 +48,9 @@ class TitleButton : public QAbstractButton {
   bool event(QEvent* event) override;
 
  private:
-  // Painted for the screen's pixel ratio, again when it changes, so they never show scaled up.
-  void paintPictures(qreal ratio);
+  // Each picture is painted when first drawn, for the screen's pixel ratio, and again when that
+  // changes, so it never shows scaled up.
+  const QPixmap& picture(int which, qreal ratio);
 
   Kind kind_;
   std::array<QPixmap, 3> pictures_;
@@ -176,8 +181,12 @@ class SkinTabSheet : public QWidget, public SkinData {
  public:
   explicit SkinTabSheet(QWidget* parent);
 
+  // Called once, the first time the page is on the screen.
+  std::function<void()> on_first_show;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 };
 
 class SkinPageControl : public QWidget, public SkinData {

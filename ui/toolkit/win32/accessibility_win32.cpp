@@ -56,17 +56,17 @@ IAccPropServices* PropertyServices() {
 void Win32Peer::HandAccessibleName(const std::string& name) {
   accessible_name_held_ = false;
   IAccPropServices* services = PropertyServices();
-  if (services == nullptr || hwnd_ == nullptr) return;
+  if (services == nullptr || hwnd() == nullptr) return;
   if (name.empty()) {
     MSAAPROPID props[] = {kPropIdAccName};
-    services->ClearHwndProps(hwnd_, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, props, 1);
+    services->ClearHwndProps(hwnd(), static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, props, 1);
     return;
   }
   // Window texts are Windows-1252, as every text of the backend; wchar_t is UTF-16 on Windows.
   const std::u16string wide = Utf16FromWindows1252(name);
-  accessible_name_held_ = SUCCEEDED(services->SetHwndPropStr(
-      hwnd_, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, kPropIdAccName,
-      reinterpret_cast<const wchar_t*>(wide.c_str())));
+  accessible_name_held_ = SUCCEEDED(
+      services->SetHwndPropStr(hwnd(), static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                               kPropIdAccName, reinterpret_cast<const wchar_t*>(wide.c_str())));
 }
 
 }  // namespace tessaly::win32

@@ -7,6 +7,13 @@ namespace tessaly::win32::silver {
 
 namespace {
 
+namespace palette = tessaly::silver;
+
+// The title bar's gradient.
+constexpr COLORREF kTitleTop = ToColorRef(palette::kTitleTop);
+constexpr COLORREF kTitleMiddle = ToColorRef(palette::kTitleMiddle);
+constexpr COLORREF kTitleBottom = ToColorRef(palette::kTitleBottom);
+
 int Mix(int a, int b, double t) {
   return static_cast<int>(a + (b - a) * t + 0.5);
 }
@@ -119,42 +126,30 @@ void FillVertical(HDC dc, const RECT& rect, Stop a, Stop b, Stop c) {
 
 void DrawPushButton(HDC dc, const RECT& rect, ButtonState state, COLORREF border,
                     COLORREF background, HFONT font, std::string_view caption) {
+  const palette::ButtonFace& face = !state.enabled  ? palette::kButtonDisabled
+                                    : state.pressed ? palette::kButtonPressed
+                                    : state.hot     ? palette::kButtonHot
+                                                    : palette::kButtonNormal;
   Stop stops[3] = {};
-  int count = 3;
-  COLORREF edge = border;
-  if (!state.enabled) {
-    stops[0] = {0, RGB(238, 238, 238)};
-    stops[1] = {1, RGB(228, 228, 228)};
-    count = 2;
-    edge = RGB(172, 172, 172);
-  } else if (state.pressed) {
-    stops[0] = {0, RGB(196, 200, 205)};
-    stops[1] = {1, RGB(224, 226, 229)};
-    count = 2;
-    edge = RGB(96, 100, 106);
-  } else if (state.hot) {
-    stops[0] = {0, RGB(255, 255, 255)};
-    stops[1] = {0.5, RGB(238, 242, 247)};
-    stops[2] = {1, RGB(216, 223, 232)};
-    edge = RGB(92, 108, 130);
-  } else {
-    stops[0] = {0, RGB(253, 253, 253)};
-    stops[1] = {0.5, RGB(236, 236, 237)};
-    stops[2] = {1, RGB(212, 214, 217)};
-  }
+  int count = 0;
+  stops[count++] = {0, ToColorRef(face.top)};
+  if (face.has_middle) stops[count++] = {0.5, ToColorRef(face.middle)};
+  stops[count++] = {1, ToColorRef(face.bottom)};
+  // At rest the button keeps the control's own border colour.
+  const bool at_rest = state.enabled && !state.pressed && !state.hot;
+  const COLORREF edge = at_rest ? border : ToColorRef(face.edge);
   RoundedBox(dc, rect, stops, count, edge, background, 3);
   if (state.enabled && !state.pressed) {
     Line(dc, rect.left + 3, rect.top + 1, rect.right - 3, rect.top + 1, RGB(255, 255, 255));
   }
   RECT text_rect = rect;
   if (state.pressed) OffsetRect(&text_rect, 1, 1);
-  Text(dc, font, state.enabled ? RGB(0, 0, 0) : kGreyText, caption, text_rect,
-       DT_CENTER | DT_VCENTER);
+  Text(dc, font, state.enabled ? kText : kGreyText, caption, text_rect, DT_CENTER | DT_VCENTER);
   if (state.focused) {
     RECT focus = rect;
     InflateRect(&focus, -3, -3);
-    SetTextColor(dc, RGB(80, 84, 90));
-    SetBkColor(dc, state.pressed ? RGB(210, 212, 216) : RGB(236, 236, 237));
+    SetTextColor(dc, ToColorRef(palette::kFocusDots));
+    SetBkColor(dc, state.pressed ? RGB(210, 212, 216) : ToColorRef(palette::kButtonNormal.middle));
     DrawFocusRect(dc, &focus);
   }
 }
@@ -186,22 +181,23 @@ void DrawTab(HDC dc, const RECT& rect, bool selected, COLORREF border, COLORREF 
              std::string_view caption) {
   if (selected) {
     const RECT r{rect.left, rect.top, rect.right - 2, rect.bottom};
-    FillVertical(dc, RECT{r.left + 1, r.top + 1, r.right, r.bottom}, {0, RGB(252, 252, 252)},
-                 {0.6, body}, {1, body});
+    FillVertical(dc, RECT{r.left + 1, r.top + 1, r.right, r.bottom},
+                 {0, ToColorRef(palette::kTabSelectedTop)}, {0.6, body}, {1, body});
     FillSolid(dc, RECT{r.left, r.top + 1, r.left + 1, r.bottom}, border);
     FillSolid(dc, RECT{r.right - 1, r.top + 1, r.right, r.bottom}, border);
     FillSolid(dc, RECT{r.left + 1, r.top, r.right - 1, r.top + 1}, border);
-    FillSolid(dc, RECT{r.left + 1, r.top + 1, r.right - 1, r.top + 2}, RGB(90, 120, 170));
-    Text(dc, font, RGB(0, 0, 0), caption, r, DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+    FillSolid(dc, RECT{r.left + 1, r.top + 1, r.right - 1, r.top + 2},
+              ToColorRef(palette::kTabSelectedLine));
+    Text(dc, font, kText, caption, r, DT_CENTER | DT_VCENTER | DT_NOPREFIX);
   } else {
     const RECT r{rect.left, rect.top + 3, rect.right - 2, rect.bottom - 1};
-    FillVertical(dc, RECT{r.left + 1, r.top + 1, r.right, r.bottom}, {0, RGB(246, 246, 247)},
-                 {1, RGB(208, 210, 213)});
+    FillVertical(dc, RECT{r.left + 1, r.top + 1, r.right, r.bottom},
+                 {0, ToColorRef(palette::kTabTop)}, {1, ToColorRef(palette::kTabBottom)});
     FillSolid(dc, RECT{r.left, r.top + 1, r.left + 1, r.bottom}, border);
     FillSolid(dc, RECT{r.right - 1, r.top + 1, r.right, r.bottom}, border);
     FillSolid(dc, RECT{r.left + 1, r.top, r.right - 1, r.top + 1}, border);
     FillSolid(dc, RECT{rect.left, rect.bottom - 1, rect.right, rect.bottom}, border);
-    Text(dc, font, RGB(0, 0, 0), caption, r, DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+    Text(dc, font, kText, caption, r, DT_CENTER | DT_VCENTER | DT_NOPREFIX);
   }
 }
 
@@ -209,7 +205,7 @@ void DrawTitleBar(HDC dc, int width, int height) {
   FillVertical(dc, RECT{0, 0, width, height}, {0, kTitleTop}, {0.45, kTitleMiddle},
                {1, kTitleBottom});
   FillSolid(dc, RECT{1, 1, width - 1, 2}, Lighten(kTitleTop, 90));
-  FillSolid(dc, RECT{0, height - 1, width, height}, RGB(84, 90, 98));
+  FillSolid(dc, RECT{0, height - 1, width, height}, ToColorRef(palette::kTitleLine));
 }
 
 void DrawTitleButton(HDC dc, const RECT& box, int title_height, TitleButton kind, Picture picture,
@@ -230,17 +226,17 @@ void DrawTitleButton(HDC dc, const RECT& box, int title_height, TitleButton kind
       edge = Lighten(title_at(top + box_height / 2), 110);
       break;
     case Picture::kHover:
-      stops[0] = {0, close ? RGB(232, 112, 96) : RGB(250, 251, 253)};
-      stops[1] = {1, close ? RGB(196, 58, 44) : RGB(204, 209, 216)};
-      edge = close ? RGB(128, 34, 26) : RGB(84, 90, 98);
-      if (!close) glyph = RGB(48, 52, 58);
+    case Picture::kPressed: {
+      const bool hover = picture == Picture::kHover;
+      const palette::TitleButtonFace& face =
+          close ? (hover ? palette::kCloseButtonHot : palette::kCloseButtonPressed)
+                : (hover ? palette::kTitleButtonHot : palette::kTitleButtonPressed);
+      stops[0] = {0, ToColorRef(face.top)};
+      stops[1] = {1, ToColorRef(face.bottom)};
+      edge = ToColorRef(face.edge);
+      glyph = ToColorRef(face.glyph);
       break;
-    case Picture::kPressed:
-      stops[0] = {0, close ? RGB(150, 40, 30) : RGB(150, 156, 164)};
-      stops[1] = {1, close ? RGB(186, 62, 48) : RGB(188, 193, 200)};
-      edge = close ? RGB(100, 24, 18) : RGB(70, 76, 84);
-      if (!close) glyph = RGB(32, 36, 40);
-      break;
+    }
   }
   // The corners show the title bar behind the button.
   for (int y = box.top; y < box.bottom; ++y) {

@@ -1,30 +1,31 @@
 #pragma once
 
 // How the silver skin draws on a device context: the title bar and its buttons, push buttons,
-// group frames and tabs. Measures and colours follow the Qt backend's skin, so both builds look
-// alike. Internal to the Win32 backend.
+// group frames and tabs, in the skin's colours and measures (ui/toolkit/silver_palette.h).
+// Internal to the Win32 backend.
 
 #include <string_view>
 
+#include "ui/toolkit/silver_palette.h"
 #include "ui/toolkit/win32/win32_peer.h"
 
 namespace tessaly::win32::silver {
 
 // At 96 DPI; drawn at the form's DPI.
-inline constexpr int kTitleBarHeight = 28;
-inline constexpr int kTitleButtonTop = 4;
-inline constexpr int kTitleButtonWidth = 21;
-inline constexpr int kTitleButtonHeight = 19;
-inline constexpr int kTabStripHeight = 34;
+using tessaly::silver::kTabStripHeight;
+using tessaly::silver::kTitleBarHeight;
+using tessaly::silver::kTitleButtonHeight;
+using tessaly::silver::kTitleButtonTop;
+using tessaly::silver::kTitleButtonWidth;
 
-inline constexpr COLORREF kBorder = RGB(127, 127, 127);
-inline constexpr COLORREF kBody = RGB(231, 231, 231);
-inline constexpr COLORREF kFace = RGB(240, 240, 240);
-inline constexpr COLORREF kTitleTop = RGB(176, 181, 188);
-inline constexpr COLORREF kTitleMiddle = RGB(138, 144, 152);
-inline constexpr COLORREF kTitleBottom = RGB(104, 110, 118);
-inline constexpr COLORREF kGreyText = RGB(141, 141, 141);
-inline constexpr COLORREF kDisabledField = RGB(244, 244, 244);
+// The palette's colours as GDI takes them.
+inline constexpr COLORREF kBorder = ToColorRef(tessaly::silver::kBorder);
+inline constexpr COLORREF kBody = ToColorRef(tessaly::silver::kBody);
+inline constexpr COLORREF kFace = ToColorRef(tessaly::silver::kFace);
+inline constexpr COLORREF kText = ToColorRef(tessaly::silver::kText);
+inline constexpr COLORREF kGreyText = ToColorRef(tessaly::silver::kGreyText);
+inline constexpr COLORREF kField = ToColorRef(tessaly::silver::kField);
+inline constexpr COLORREF kDisabledField = ToColorRef(tessaly::silver::kDisabledField);
 
 struct Stop {
   double at;  // 0 at the top, 1 at the bottom

@@ -6,6 +6,9 @@
 #include <tuple>
 #include <vector>
 
+#include "ui/toolkit/peer.h"
+#include "ui/toolkit/win32/native.h"
+#include "ui/toolkit/win32/peer_base.h"
 #include "ui/toolkit/win32/win32_peer.h"
 
 namespace tessaly::win32 {
@@ -45,7 +48,7 @@ bool IsColourMessage(UINT message) {
 }
 
 LRESULT CALLBACK PanelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* peer = reinterpret_cast<Win32Peer*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  Win32Peer* peer = Win32Peer::FromHwnd(hwnd);
   LRESULT result = 0;
   if (HWND source = SourceOf(message, lparam); source != nullptr && source != hwnd) {
     if (Win32Peer* child = Win32Peer::FromHwnd(source)) {
@@ -221,10 +224,6 @@ void RegisterClasses() {
   RegisterClassExA(&panel);
 }
 
-COLORREF ToColorRef(TColor color) {
-  return RGB(color.r, color.g, color.b);
-}
-
 int SystemDpi() {
   static const int dpi = [] {
     HDC screen = GetDC(nullptr);
@@ -315,6 +314,34 @@ HICON ProgramIcon(int size) {
   return static_cast<HICON>(icon);
 }
 
+Win32Peer* ParentPeer(const detail::PeerInit& init) {
+  return init.parent != nullptr ? dynamic_cast<Win32Peer*>(init.parent) : nullptr;
+}
+
+HWND CreateChild(const detail::PeerInit& init, const char* window_class, DWORD style,
+                 DWORD ex_style) {
+  Win32Peer* parent = ParentPeer(init);
+  return CreateWindowExA(ex_style, window_class, "", WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0,
+                         parent != nullptr ? parent->hwnd() : nullptr, nullptr, Instance(),
+                         nullptr);
+}
+
+void Invalidate(HWND hwnd) {
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+bool AccessibleNameHeldBySystem(const TControl& control) {
+  return dynamic_cast<Win32Peer&>(detail::PeerOf(control)).accessible_name_held();
+}
+
+int FormDpi(const TControl& control) {
+  return dynamic_cast<Win32Peer&>(detail::PeerOf(control)).dpi();
+}
+
+HWND NativeWindow(const TControl& control) {
+  return dynamic_cast<Win32Peer&>(detail::PeerOf(control)).hwnd();
+}
+
 COLORREF Win32Peer::Background() const {
   return parent_ != nullptr ? parent_->Background() : GetSysColor(COLOR_BTNFACE);
 }
@@ -324,34 +351,28 @@ Win32Peer* Win32Peer::FromHwnd(HWND hwnd) {
   return static_cast<Win32Peer*>(GetPropA(hwnd, kPeerProperty));
 }
 
+Win32Peer::~Win32Peer() {
+  if (!window_) return;
+  if (accessible_name_held_) HandAccessibleName({});
+  // Messages sent while the window goes (to it and, reflected, from its parent) find no peer.
+  RemovePropA(hwnd(), kPeerProperty);
+  RemovePropA(hwnd(), kDpiProperty);
+  // window_ destroys the window once the peer is forgotten.
+}
+
 void Win32Peer::Attach(HWND hwnd, Win32Peer* parent) {
   static unsigned long made = 0;
   made_ = ++made;
-  hwnd_ = hwnd;
+  window_.reset(hwnd);
   parent_ = parent;
   if (parent_ != nullptr) font_ = parent_->font_;
-  SetPropA(hwnd_, kPeerProperty, this);
-  if (GetWindowLongPtrA(hwnd_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&PanelProc)) {
-    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  }
+  SetPropA(hwnd, kPeerProperty, this);
   ApplyFont();
-  if (parent_ != nullptr) StackInMakingOrder(GetParent(hwnd_));
-}
-
-void Win32Peer::DestroyNative() {
-  if (hwnd_ == nullptr) return;
-  if (accessible_name_held_) HandAccessibleName({});
-  RemovePropA(hwnd_, kPeerProperty);
-  RemovePropA(hwnd_, kDpiProperty);
-  if (GetWindowLongPtrA(hwnd_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&PanelProc)) {
-    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
-  }
-  DestroyWindow(hwnd_);
-  hwnd_ = nullptr;
+  if (parent_ != nullptr) StackInMakingOrder(GetParent(hwnd));
 }
 
 void Win32Peer::ApplyFont() {
-  SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(font_, dpi())), TRUE);
+  SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(font_, dpi())), TRUE);
 }
 
 AppState& App() {

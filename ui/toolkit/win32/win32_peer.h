@@ -13,7 +13,9 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include "ui/toolkit/graphics.h"
 
@@ -26,7 +28,9 @@ inline constexpr const char* kPanelClass = "TessalyPanel";
 
 HINSTANCE Instance();
 void RegisterClasses();
-COLORREF ToColorRef(TColor color);
+constexpr COLORREF ToColorRef(TColor color) {
+  return RGB(color.r, color.g, color.b);
+}
 // Shared and kept for the life of the process; a font is made for the DPI it is shown at.
 HFONT FontFor(const TFont& font, int dpi);
 HBRUSH BrushFor(COLORREF color);
@@ -48,16 +52,26 @@ int LineHeight(const TFont& font, int dpi);
 // The program's icon from the executable's resources, else the system's default.
 HICON ProgramIcon(int size);
 
+// A window the program made and destroys when the owner goes: a peer's own window, a tool tip, the
+// items a control is built from.
+struct WindowDestroyer {
+  void operator()(HWND hwnd) const { DestroyWindow(hwnd); }
+};
+using UniqueWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDestroyer>;
+
+// A control's peer owns its window, and the window points back to the peer through one window
+// property; every lookup from a window to its peer goes through FromHwnd.
 class Win32Peer {
  public:
-  virtual ~Win32Peer() = default;
+  // Forgets the window and destroys it; no message reaches the peer afterwards.
+  virtual ~Win32Peer();
   Win32Peer() = default;
   Win32Peer(const Win32Peer&) = delete;
   Win32Peer& operator=(const Win32Peer&) = delete;
 
-  HWND hwnd() const { return hwnd_; }
+  HWND hwnd() const { return window_.get(); }
   const TFont& font() const { return font_; }
-  int dpi() const { return WindowDpi(hwnd_); }
+  int dpi() const { return WindowDpi(hwnd()); }
   int Scale(int value) const { return Scaled(value, dpi()); }
   // The form's DPI changed: fonts, places and measures again at the new one.
   virtual void Rescale() {}
@@ -84,18 +98,16 @@ class Win32Peer {
   bool accessible_name_held() const { return accessible_name_held_; }
 
  protected:
-  // Takes the window over: remembers the peer in it and hands it the parent's font.
+  // Takes the window over: owns it, remembers the peer in it and hands it the parent's font.
   void Attach(HWND hwnd, Win32Peer* parent);
-  // Forgets the window and destroys it; no message reaches the peer afterwards.
-  void DestroyNative();
   virtual void ApplyFont();
   void HandAccessibleName(const std::string& name);
 
-  HWND hwnd_ = nullptr;
   Win32Peer* parent_ = nullptr;
   TFont font_;
 
  private:
+  UniqueWindow window_;
   unsigned long made_ = 0;
   bool accessible_name_held_ = false;
 };
