@@ -78,7 +78,9 @@ class NotingEndpoint final : public UdpEndpoint {
   int DiscardPendingDatagrams(int max_datagrams) override {
     return inner_.DiscardPendingDatagrams(max_datagrams);
   }
-  std::intptr_t WaitHandle() override { return hide_ ? -1 : inner_.WaitHandle(); }
+  ReadinessWatch WatchReadable() override {
+    return hide_ ? ReadinessWatch{} : inner_.WatchReadable();
+  }
 
   Steady::time_point sent_at;
 

@@ -20,8 +20,8 @@ enum class Stored { kKept, kFull, kDuplicate };
 // The exchange itself; start() empties the caller's storage once the search is out, store()
 // offers it one record.
 template <typename Start, typename Store>
-SearchSummary RunSearch(UdpEndpoint& endpoint, Clock& clock, std::int32_t search_timeout_s,
-                        Start start_storage, Store store) {
+SearchSummary RunSearch(UdpEndpoint& endpoint, Clock& clock, Waiter& waiter,
+                        std::int32_t search_timeout_s, Start start_storage, Store store) {
   SearchSummary summary;
   PrepareBroadcast(endpoint, kSearchPort);
   summary.discarded_before_send = endpoint.DiscardPendingDatagrams(kMaxStaleDatagrams);
@@ -31,10 +31,21 @@ SearchSummary RunSearch(UdpEndpoint& endpoint, Clock& clock, std::int32_t search
   start_storage();
   const auto limit_ms = static_cast<std::uint32_t>(WaitLimitMs(search_timeout_s));
   const std::uint32_t start = clock.TickCount();
+  // The search ends at its first look at the clock past the limit, so no wait runs on beyond
+  // this tick, except the first: with a time-out of 0 it is all the listening there is, and an
+  // answer a few milliseconds after the send must be taken.
+  const std::uint32_t deadline = start + limit_ms + 1;
+  bool first = true;
   std::array<std::uint8_t, kSearchBufferSize> buffer{};
   for (;;) {
-    const ReceivedBytes received = ReceiveWhatFits(
-        endpoint, buffer.data(), static_cast<std::int32_t>(buffer.size()), kSearchReceiveWaitMs);
+    std::uint32_t until = clock.TickCount() + static_cast<std::uint32_t>(kSearchReceiveWaitMs);
+    if (!first) until = EarlierTick(until, deadline);
+    first = false;
+    ReceivedBytes received;
+    if (waiter.WaitUntil(until) == WaitEnd::kReadable) {
+      received =
+          ReceiveWhatFits(endpoint, buffer.data(), static_cast<std::int32_t>(buffer.size()), 0);
+    }
     if (received.truncated) ++summary.truncated;
     if (received.length > 0) {
       const auto datagram =
@@ -58,17 +69,17 @@ SearchSummary RunSearch(UdpEndpoint& endpoint, Clock& clock, std::int32_t search
     // Unsigned difference: a wrap of the tick counter does no harm.
     summary.elapsed_ms = clock.TickCount() - start;
     if (summary.elapsed_ms > limit_ms) break;
-    if (received.length == 0) clock.Sleep(kSearchIdlePauseMs);
+    if (received.length == 0) waiter.PauseUntil(clock.TickCount() + kSearchIdlePauseMs);
   }
   return summary;
 }
 
 }  // namespace
 
-SearchSummary SearchCameras(UdpEndpoint& endpoint, Clock& clock, std::int32_t search_timeout_s,
-                            CameraTable& table) {
+SearchSummary SearchCameras(UdpEndpoint& endpoint, Clock& clock, Waiter& waiter,
+                            std::int32_t search_timeout_s, CameraTable& table) {
   return RunSearch(
-      endpoint, clock, search_timeout_s, [&] { table.count = 0; },
+      endpoint, clock, waiter, search_timeout_s, [&] { table.count = 0; },
       [&](const CameraRecord& record) {
         if (table.count >= kCameraTableCapacity) return Stored::kFull;
         table.records[static_cast<std::size_t>(table.count)] = record;
@@ -77,11 +88,12 @@ SearchSummary SearchCameras(UdpEndpoint& endpoint, Clock& clock, std::int32_t se
       });
 }
 
-SearchSummary SearchCameras(UdpEndpoint& endpoint, Clock& clock, std::int32_t search_timeout_s,
-                            const SearchLimits& limits, std::vector<CameraRecord>& found) {
+SearchSummary SearchCameras(UdpEndpoint& endpoint, Clock& clock, Waiter& waiter,
+                            std::int32_t search_timeout_s, const SearchLimits& limits,
+                            std::vector<CameraRecord>& found) {
   std::set<MacAddress> seen;
   return RunSearch(
-      endpoint, clock, search_timeout_s,
+      endpoint, clock, waiter, search_timeout_s,
       [&] {
         found.clear();
         seen.clear();
@@ -93,6 +105,18 @@ SearchSummary SearchCameras(UdpEndpoint& endpoint, Clock& clock, std::int32_t se
         if (limits.one_per_mac) seen.insert(record.mac_address());
         return Stored::kKept;
       });
+}
+
+SearchSummary SearchCameras(UdpEndpoint& endpoint, Clock& clock, std::int32_t search_timeout_s,
+                            CameraTable& table) {
+  SocketWaiter waiter(endpoint, clock);
+  return SearchCameras(endpoint, clock, waiter, search_timeout_s, table);
+}
+
+SearchSummary SearchCameras(UdpEndpoint& endpoint, Clock& clock, std::int32_t search_timeout_s,
+                            const SearchLimits& limits, std::vector<CameraRecord>& found) {
+  SocketWaiter waiter(endpoint, clock);
+  return SearchCameras(endpoint, clock, waiter, search_timeout_s, limits, found);
 }
 
 std::ostream& operator<<(std::ostream& out, const SearchSummary& summary) {

@@ -12,6 +12,7 @@
 
 #include "platform/clock.h"
 #include "protocol/datagrams.h"
+#include "protocol/waiter.h"
 #include "transport/udp_endpoint.h"
 
 namespace tessaly {
@@ -48,11 +49,17 @@ struct SearchSummary {
 
 // Prepares the endpoint (Active, BroadcastEnabled, Host "255.255.255.255", Port 15500), drops
 // datagrams already waiting, sends the 18-byte search datagram and listens for the full
-// search_timeout_s seconds (negative acts as 0), at most about 550 ms more. Every respond datagram
-// becomes a record of its own, in order of arrival; answers after the 64th are dropped and the
-// table stays as it is. Answers are read back to back; the loop pauses 50 ms only after a receive
-// that brought nothing. A socket error other than an oversized datagram ends the search by
-// propagating, with table.count holding the records accepted so far.
+// search_timeout_s seconds (negative acts as 0). Each wait for an answer lasts up to 500 ms and
+// ends at the search's deadline, except the first, which keeps its whole 500 ms; so the search
+// ends at most one 50 ms pause past its time-out, or after 500 ms with a time-out of 0. Every
+// respond datagram becomes a record of its own, in order of arrival; answers after the 64th are
+// dropped and the table stays as it is. Answers are read back to back; the loop pauses 50 ms
+// only after a wait or a receive that brought nothing. A socket error other than an oversized
+// datagram ends the search by propagating, with table.count holding the records accepted so far.
+// The waiter does the waiting (the window's handles its events meanwhile).
+SearchSummary SearchCameras(UdpEndpoint& endpoint, Clock& clock, Waiter& waiter,
+                            std::int32_t search_timeout_s, CameraTable& table);
+// The same with a SocketWaiter on the endpoint and the clock.
 SearchSummary SearchCameras(UdpEndpoint& endpoint, Clock& clock, std::int32_t search_timeout_s,
                             CameraTable& table);
 
@@ -66,6 +73,9 @@ struct SearchLimits {
 // limits.capacity records in order of arrival; answers beyond that are counted as dropped. With
 // one_per_mac, an answer whose MAC address is already in found is counted as a duplicate and
 // dropped. On a socket error found holds the records accepted so far.
+SearchSummary SearchCameras(UdpEndpoint& endpoint, Clock& clock, Waiter& waiter,
+                            std::int32_t search_timeout_s, const SearchLimits& limits,
+                            std::vector<CameraRecord>& found);
 SearchSummary SearchCameras(UdpEndpoint& endpoint, Clock& clock, std::int32_t search_timeout_s,
                             const SearchLimits& limits, std::vector<CameraRecord>& found);
 

@@ -8,8 +8,8 @@
 
 namespace tessaly {
 
-SettingsWriteOutcome WriteSettings(UdpEndpoint& endpoint, Clock& clock, std::int32_t save_timeout_s,
-                                   const ParameterDatagram& datagram) {
+SettingsWriteOutcome WriteSettings(UdpEndpoint& endpoint, Clock& clock, Waiter& waiter,
+                                   std::int32_t save_timeout_s, const ParameterDatagram& datagram) {
   SettingsWriteOutcome outcome;
   PrepareBroadcast(endpoint, kSettingsPort);
   // A late search answer or another camera's ack still queued would otherwise be judged as the
@@ -24,11 +24,18 @@ SettingsWriteOutcome WriteSettings(UdpEndpoint& endpoint, Clock& clock, std::int
   constexpr auto kAckSize = static_cast<std::int32_t>(kAckLength);
   const std::int32_t limit_ms = WaitLimitMs(save_timeout_s);
   const std::uint32_t start = clock.TickCount();
+  // The wait ends at the first look at the clock past the limit, so no receive waits beyond this
+  // tick, except the first: with a time-out of 0 it is the only one.
+  const std::uint32_t deadline = start + static_cast<std::uint32_t>(limit_ms) + 1;
   // The elapsed time is compared as a signed number; the capped limit keeps that sound.
   do {
-    const ReceivedBytes received =
-        ReceiveWhatFits(endpoint, buffer.data() + outcome.received_count,
-                        kBufferSize - outcome.received_count, kAckReceiveWaitMs);
+    std::uint32_t until = clock.TickCount() + static_cast<std::uint32_t>(kAckReceiveWaitMs);
+    if (outcome.receives > 0) until = EarlierTick(until, deadline);
+    ReceivedBytes received;
+    if (waiter.WaitUntil(until) == WaitEnd::kReadable) {
+      received = ReceiveWhatFits(endpoint, buffer.data() + outcome.received_count,
+                                 kBufferSize - outcome.received_count, 0);
+    }
     ++outcome.receives;
     outcome.truncated = outcome.truncated || received.truncated;
     outcome.received_count += received.length;
@@ -39,6 +46,12 @@ SettingsWriteOutcome WriteSettings(UdpEndpoint& endpoint, Clock& clock, std::int
   std::copy_n(buffer.begin(), kAckLength, outcome.received.begin());
   outcome.acknowledged = outcome.received == outcome.expected;
   return outcome;
+}
+
+SettingsWriteOutcome WriteSettings(UdpEndpoint& endpoint, Clock& clock, std::int32_t save_timeout_s,
+                                   const ParameterDatagram& datagram) {
+  SocketWaiter waiter(endpoint, clock);
+  return WriteSettings(endpoint, clock, waiter, save_timeout_s, datagram);
 }
 
 namespace {

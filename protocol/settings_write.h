@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "protocol/datagrams.h"
+#include "protocol/waiter.h"
 #include "transport/udp_endpoint.h"
 
 namespace tessaly {
@@ -23,19 +24,23 @@ struct SettingsWriteOutcome {
   // The first 22 bytes of what arrived, joined in order; zero where nothing did.
   AckDatagram received{};
   std::int32_t received_count = 0;  // bytes received in all (at most 256)
-  int receives = 0;
-  int discarded_before_send = 0;  // stale datagrams dropped before the send
-  bool truncated = false;         // a datagram was longer than the room left
+  int receives = 0;                 // receive slices of up to 100 ms
+  int discarded_before_send = 0;    // stale datagrams dropped before the send
+  bool truncated = false;           // a datagram was longer than the room left
   std::uint32_t elapsed_ms = 0;
 };
 
 // Prepares the endpoint (Active, BroadcastEnabled, Host "255.255.255.255", Port 15600), drops
 // datagrams already waiting, sends the 656 bytes in one datagram and gathers what arrives into a
-// 256-byte buffer, in 100 ms receives without a pause between them, until 22 bytes are in or
-// more than save_timeout_s seconds have passed (negative acts as 0; at least one receive). Then
-// the first 22 bytes are compared with "VORTAK INFO ACK " and the datagram's MAC address. A
-// datagram longer than the room left counts as the bytes that fit; every other socket error
-// propagates.
+// 256-byte buffer, in receives of up to 100 ms without a pause between them, until 22 bytes are
+// in or more than save_timeout_s seconds have passed (negative acts as 0; at least one receive,
+// which keeps its whole 100 ms; later ones end at the time-out). Then the first 22 bytes are
+// compared with "VORTAK INFO ACK " and the datagram's MAC address. A datagram longer than the
+// room left counts as the bytes that fit; every other socket error propagates. The waiter does
+// the waiting.
+SettingsWriteOutcome WriteSettings(UdpEndpoint& endpoint, Clock& clock, Waiter& waiter,
+                                   std::int32_t save_timeout_s, const ParameterDatagram& datagram);
+// The same with a SocketWaiter on the endpoint and the clock.
 SettingsWriteOutcome WriteSettings(UdpEndpoint& endpoint, Clock& clock, std::int32_t save_timeout_s,
                                    const ParameterDatagram& datagram);
 

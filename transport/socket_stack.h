@@ -75,9 +75,13 @@ class TSocketStack {
   virtual std::uint32_t InterfaceIndex(const std::string& name) = 0;
   // The code of the calling thread's most recent failed socket call.
   virtual std::int32_t LastError() = 0;
-  // Whether the descriptors this stack hands out are the platform's own socket handles, which the
-  // window system can watch; a stack that makes them up (tests) says no.
-  virtual bool NativeDescriptors() const { return false; }
+  // Something the window system can sleep on until a datagram waits on socket: the socket itself
+  // (POSIX), or an event object the socket library sets (Windows: WSAEventSelect, which makes the
+  // socket non-blocking until EndReadinessWatch). kInvalidSocket when the stack has nothing to
+  // offer, as a stack that makes its descriptors up (tests) has not.
+  virtual std::intptr_t BeginReadinessWatch(TSocketDescriptor /*socket*/) { return kInvalidSocket; }
+  // Ends a watch that BeginReadinessWatch started; the socket works as before it.
+  virtual void EndReadinessWatch(TSocketDescriptor /*socket*/, std::intptr_t /*handle*/) {}
 
   // "Socket Error # <code>\r\n<text>"; the text is empty for a code the table does not hold.
   virtual std::string SocketErrorText(std::int32_t code);

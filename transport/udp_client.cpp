@@ -157,9 +157,13 @@ int TUdpBase::DiscardPendingDatagrams(int max_datagrams) {
   return dropped;
 }
 
-TSocketDescriptor TUdpBase::WaitHandle() {
-  if (!Stack().NativeDescriptors()) return kInvalidSocket;
-  return EnsureSocket().Handle();
+ReadinessWatch TUdpBase::WatchReadable() {
+  TSocketStack& stack = Stack();
+  const TSocketDescriptor socket = EnsureSocket().Handle();
+  const std::intptr_t handle = stack.BeginReadinessWatch(socket);
+  if (handle == kInvalidSocket) return {};
+  return ReadinessWatch(handle,
+                        [&stack, socket, handle] { stack.EndReadinessWatch(socket, handle); });
 }
 
 void TUdpClient::SendDatagram(const std::uint8_t* buffer, std::int32_t length) {

@@ -74,9 +74,9 @@ class TUdpBase : public TNetComponent {
   bool WaitForDatagram(std::int32_t timeout_ms);
   // Drops up to max_datagrams datagrams already queued on an open socket; returns how many.
   int DiscardPendingDatagrams(int max_datagrams);
-  // The open socket's platform handle (opened now if it is not); kInvalidSocket when the stack's
-  // descriptors are not the platform's own.
-  TSocketDescriptor WaitHandle();
+  // A watch of the open socket (opened now if it is not) for the window system; its handle is
+  // kInvalidSocket when the stack has none to offer.
+  ReadinessWatch WatchReadable();
 
   // The open socket, opened now (with the broadcast option applied) if it is not.
   virtual TSocketHandle& EnsureSocket();
@@ -127,7 +127,7 @@ class TUdpClient : public TUdpBase, public UdpEndpoint {
   int DiscardPendingDatagrams(int max_datagrams) override {
     return TUdpBase::DiscardPendingDatagrams(max_datagrams);
   }
-  std::intptr_t WaitHandle() override { return TUdpBase::WaitHandle(); }
+  ReadinessWatch WatchReadable() override { return TUdpBase::WatchReadable(); }
 };
 
 }  // namespace tessaly

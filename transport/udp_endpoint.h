@@ -3,9 +3,43 @@
 // The UDP endpoint the camera exchanges send and receive through.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace tessaly {
+
+// While it lives, Handle() is what the window system can sleep on until a datagram waits on the
+// endpoint's socket (one that waits already too): the socket itself where the window system
+// watches sockets, an event object the socket library sets where it waits on handles. -1 when the
+// endpoint has nothing to offer; the waiter then waits on the socket alone, in slices.
+class ReadinessWatch {
+ public:
+  ReadinessWatch() = default;
+  ReadinessWatch(std::intptr_t handle, std::function<void()> end)
+      : handle_(handle), end_(std::move(end)) {}
+  ReadinessWatch(ReadinessWatch&& other) noexcept
+      : handle_(std::exchange(other.handle_, -1)), end_(std::exchange(other.end_, {})) {}
+  ReadinessWatch& operator=(ReadinessWatch&& other) noexcept {
+    if (this != &other) {
+      End();
+      handle_ = std::exchange(other.handle_, -1);
+      end_ = std::exchange(other.end_, {});
+    }
+    return *this;
+  }
+  ~ReadinessWatch() { End(); }
+
+  std::intptr_t Handle() const { return handle_; }
+
+ private:
+  void End() {
+    if (end_) std::exchange(end_, {})();
+  }
+
+  std::intptr_t handle_ = -1;
+  std::function<void()> end_;
+};
 
 // What the camera exchanges need of a UDP endpoint. TUdpClient is the real one; tests drive the
 // exchanges through scripted endpoints. Every failure is thrown as an ENetException subclass.
@@ -32,10 +66,10 @@ class UdpEndpoint {
   // (an empty datagram too); false at the time-out or when the wait failed.
   virtual bool WaitForDatagram(std::int32_t timeout_ms) = 0;
 
-  // The platform's handle of the open socket (opened now if it is not), for waiting on it together
-  // with other events; -1 when the endpoint has none to offer, and callers wait with
-  // WaitForDatagram instead.
-  virtual std::intptr_t WaitHandle() { return -1; }
+  // Starts a watch of the open socket (opened now if it is not) for waiting on it together with
+  // the window system's events. Keep it only for one wait: on some platforms the socket works
+  // differently while it is watched.
+  virtual ReadinessWatch WatchReadable() { return {}; }
 
   // Drops datagrams already queued on the socket (answers to an earlier exchange), at most
   // max_datagrams of them. Returns how many were dropped. Opens nothing: with no open socket

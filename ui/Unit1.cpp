@@ -12,13 +12,12 @@
 #include "protocol/camera_listing.h"
 #include "protocol/codecs.h"
 #include "protocol/datagrams.h"
-#include "protocol/exchange_common.h"
 #include "protocol/parameter_builder.h"
 #include "protocol/settings_write.h"
 #include "protocol/user_messages.h"
-#include "ui/responsive_wait.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/shell_services.h"
+#include "ui/window_waiter.h"
 
 namespace tessaly {
 
@@ -366,19 +365,14 @@ void Pump() {
 
 // They sleep on the socket and the window system's events together. A stand-in network whose
 // socket the window cannot watch (a test's) keeps the waits in slices, on the test's own clock.
-WindowWaits WindowWaitsOf(UdpEndpoint& network) {
+WindowWaiter WindowWaiterOf(UdpEndpoint& network, Clock& clock) {
   WindowWaits waits{Pump, {}};
-  if (ApplicationOrNull() != nullptr && network.WaitHandle() != kNoWaitSocket) {
+  if (ApplicationOrNull() != nullptr && network.WatchReadable().Handle() != kNoWaitSocket) {
     waits.wait = [](const WaitableSocket& socket, std::int32_t timeout_ms) {
       return Application().WaitForSocket(socket, timeout_ms);
     };
   }
-  return waits;
-}
-
-// An operation's waits end where its time-out does.
-ListeningLimit LimitOf(std::int32_t timeout_s) {
-  return ListeningLimit{static_cast<std::uint32_t>(WaitLimitMs(timeout_s))};
+  return WindowWaiter(network, clock, std::move(waits));
 }
 
 }  // namespace
@@ -393,10 +387,8 @@ void TForm1::cmdFindClick(TObject* /*Sender*/) {
 
   {
     UserInputBlock block;
-    const WindowWaits waits = WindowWaitsOf(*network_);
-    ResponsiveClock clock(*clock_, waits);
-    ResponsiveEndpoint endpoint(*network_, *clock_, waits, LimitOf(search_timeout));
-    SearchCameras(endpoint, clock, search_timeout, camera_table);
+    WindowWaiter waiter = WindowWaiterOf(*network_, *clock_);
+    SearchCameras(*network_, *clock_, waiter, search_timeout, camera_table);
   }
 
   for (std::int32_t i = 0; i < camera_table.count; ++i) {
@@ -510,9 +502,8 @@ void TForm1::WriteSettings(const ParameterDatagram& datagram, Cursor previous_cu
   SettingsWriteOutcome outcome;
   try {
     UserInputBlock block;
-    ResponsiveEndpoint endpoint(*network_, *clock_, WindowWaitsOf(*network_),
-                                LimitOf(save_timeout));
-    outcome = ::tessaly::WriteSettings(endpoint, *clock_, save_timeout, datagram);
+    WindowWaiter waiter = WindowWaiterOf(*network_, *clock_);
+    outcome = ::tessaly::WriteSettings(*network_, *clock_, waiter, save_timeout, datagram);
   } catch (...) {
     // A socket failure goes to the exception display, with the cursor put back first.
     SetCursor(previous_cursor);

@@ -101,6 +101,7 @@ class ScriptedEndpoint : public UdpEndpoint {
   // time-out. Recorded in waits().
   bool WaitForDatagram(std::int32_t timeout_ms) override {
     waits_.push_back(timeout_ms);
+    wait_ticks_.push_back(clock_.Now());
     if (failures_.count(static_cast<int>(receives_.size())) != 0) return true;
     if (pending_.empty() || !Arrived(pending_.front())) {
       const std::uint32_t wait = pending_.empty() ? 0 : pending_.front().tick - clock_.Now();
@@ -128,6 +129,8 @@ class ScriptedEndpoint : public UdpEndpoint {
   const std::vector<Bytes>& sent() const { return sent_; }
   const std::vector<Receive>& receives() const { return receives_; }
   const std::vector<std::int32_t>& waits() const { return waits_; }
+  // When each wait was called.
+  const std::vector<std::uint32_t>& wait_ticks() const { return wait_ticks_; }
   std::size_t pending() const { return pending_.size(); }
 
  private:
@@ -150,6 +153,7 @@ class ScriptedEndpoint : public UdpEndpoint {
   std::vector<Bytes> sent_;
   std::vector<Receive> receives_;
   std::vector<std::int32_t> waits_;
+  std::vector<std::uint32_t> wait_ticks_;
 };
 
 }  // namespace tessaly::test_support

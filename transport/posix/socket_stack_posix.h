@@ -32,7 +32,8 @@ class TSocketStackPosix final : public TSocketStack {
   std::int32_t Shutdown(TSocketDescriptor socket, std::int32_t how) override;
   std::uint32_t InterfaceIndex(const std::string& name) override;
   std::int32_t LastError() override;
-  bool NativeDescriptors() const override { return true; }
+  // The descriptor itself: the window system polls it.
+  std::intptr_t BeginReadinessWatch(TSocketDescriptor socket) override { return socket; }
 
  private:
   TSocketLibrary& library_;

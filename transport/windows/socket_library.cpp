@@ -12,9 +12,10 @@ namespace tessaly {
 namespace {
 
 constexpr std::array<const char*, static_cast<std::size_t>(SocketEntry::kCount)> kEntryNames{
-    "socket",      "setsockopt",    "sendto",      "select",   "recvfrom",        "shutdown",
-    "closesocket", "gethostbyname", "htons",       "ntohs",    "WSAGetLastError", "WSASetLastError",
-    "WSACleanup",  "bind",          "getsockname", "WSAIoctl", "getsockopt",
+    "socket",          "setsockopt",      "sendto",         "select",      "recvfrom",
+    "shutdown",        "closesocket",     "gethostbyname",  "htons",       "ntohs",
+    "WSAGetLastError", "WSASetLastError", "WSACleanup",     "bind",        "getsockname",
+    "WSAIoctl",        "getsockopt",      "WSAEventSelect", "ioctlsocket",
 };
 
 constexpr WORD kWinsockVersion = MAKEWORD(2, 2);

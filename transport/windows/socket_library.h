@@ -31,6 +31,8 @@ enum class SocketEntry : std::size_t {
   kGetSockName,
   kWsaIoctl,
   kGetSockOpt,
+  kWsaEventSelect,
+  kIoctlSocket,
   kCount,
 };
 
@@ -58,6 +60,8 @@ TESSALY_SOCKET_ENTRY(kBind, bind);
 TESSALY_SOCKET_ENTRY(kGetSockName, getsockname);
 TESSALY_SOCKET_ENTRY(kWsaIoctl, WSAIoctl);
 TESSALY_SOCKET_ENTRY(kGetSockOpt, getsockopt);
+TESSALY_SOCKET_ENTRY(kWsaEventSelect, WSAEventSelect);
+TESSALY_SOCKET_ENTRY(kIoctlSocket, ioctlsocket);
 #undef TESSALY_SOCKET_ENTRY
 
 // The entry point's name in the library.

@@ -118,6 +118,35 @@ std::int32_t TSocketStackWindows::ReceiveFrom(TSocketDescriptor socket, void* bu
   return result;
 }
 
+std::intptr_t TSocketStackWindows::BeginReadinessWatch(TSocketDescriptor socket) {
+  // Manual reset: the event stays set until the watch ends, however often the window looks.
+  HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  if (event == nullptr) return kInvalidSocket;
+  try {
+    // Sets the event at once when a datagram waits already.
+    if (library_.Call<SocketEntry::kWsaEventSelect>(ToSocket(socket), event, FD_READ) == 0) {
+      return reinterpret_cast<std::intptr_t>(event);
+    }
+  } catch (const ENetException&) {
+    // No socket library to ask: the caller waits on the socket alone.
+  }
+  CloseHandle(event);
+  return kInvalidSocket;
+}
+
+void TSocketStackWindows::EndReadinessWatch(TSocketDescriptor socket, std::intptr_t handle) {
+  // WSAEventSelect made the socket non-blocking; the transport's calls expect it blocking. Runs
+  // when a watch is dropped, so it throws nothing: the library is loaded while its socket is.
+  try {
+    library_.Call<SocketEntry::kWsaEventSelect>(ToSocket(socket), nullptr, 0);
+    u_long blocking = 0;
+    library_.Call<SocketEntry::kIoctlSocket>(ToSocket(socket), static_cast<long>(FIONBIO),
+                                             &blocking);
+  } catch (const ENetException&) {
+  }
+  CloseHandle(reinterpret_cast<HANDLE>(handle));
+}
+
 std::int32_t TSocketStackWindows::Wait(TSocketSets& sets, std::int32_t timeout_ms) {
   // A socket set holds FD_SETSIZE (64) sockets; more would be left out without a word.
   for (const auto* list : {&sets.read, &sets.write, &sets.error}) {

@@ -34,7 +34,8 @@ class TSocketStackWindows final : public TSocketStack {
   std::int32_t Shutdown(TSocketDescriptor socket, std::int32_t how) override;
   std::uint32_t InterfaceIndex(const std::string& name) override;
   std::int32_t LastError() override;
-  bool NativeDescriptors() const override { return true; }
+  std::intptr_t BeginReadinessWatch(TSocketDescriptor socket) override;
+  void EndReadinessWatch(TSocketDescriptor socket, std::intptr_t handle) override;
 
  private:
   std::int32_t Fail(std::int32_t code);

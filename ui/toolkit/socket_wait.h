@@ -1,7 +1,8 @@
 #pragma once
 
-// What a network wait inside a handler hands the application: the socket it waits on. Plain
-// standard types, so the window's waits (ui/responsive_wait.h) can name them without the toolkit.
+// What a network wait inside a handler hands the application: what it sleeps on for the socket.
+// Plain standard types, so the window's waiter (ui/window_waiter.h) can name them without the
+// toolkit.
 
 #include <cstdint>
 #include <functional>
@@ -12,7 +13,9 @@ namespace tessaly {
 inline constexpr std::intptr_t kNoWaitSocket = -1;
 
 struct WaitableSocket {
-  // The platform's socket handle (a file descriptor, a SOCKET), or kNoWaitSocket.
+  // What the transport's readiness watch offers (ReadinessWatch::Handle): the socket's file
+  // descriptor where the window system polls sockets, an event object the socket library sets
+  // where it waits on handles (Win32); or kNoWaitSocket.
   std::intptr_t handle = kNoWaitSocket;
   // Waits on the socket by itself for up to timeout_ms; true when a datagram waits. A backend
   // with no window system of its own to wait on (the headless one) waits through this.

@@ -54,9 +54,13 @@ TEST_F(SearchTest, PreparesTheEndpointDropsStaleDatagramsThenSendsTheSearch) {
                                    "Port=15500", "Discard", "Send"));
   ASSERT_EQ(endpoint_.sent().size(), 1u);
   EXPECT_EQ(endpoint_.sent()[0], test_support::BytesOf("VORTAK INFO SEARCH"));
+  // The first wait is a whole 500 ms; a datagram is read once it waits.
+  ASSERT_FALSE(endpoint_.waits().empty());
+  EXPECT_EQ(endpoint_.waits()[0], 500);
+  EXPECT_THAT(endpoint_.waits(), testing::Each(testing::Le(500)));
   for (const auto& receive : endpoint_.receives()) {
     EXPECT_EQ(receive.capacity, 1056);
-    EXPECT_EQ(receive.timeout_ms, 500);
+    EXPECT_EQ(receive.timeout_ms, 0);
   }
   EXPECT_EQ(summary.discarded_before_send, 1);
   ASSERT_EQ(table_->count, 1);
@@ -74,7 +78,8 @@ void PrintTo(const TimingCase& c, std::ostream* out) {
 
 class SearchTimingTest : public testing::TestWithParam<TimingCase> {};
 
-TEST_P(SearchTimingTest, ListensForTheWholeTimeOutAndAtMost550MsMore) {
+// The command-line tool's find waits this way too: past the time-out by no more than a pause.
+TEST_P(SearchTimingTest, ListensForTheWholeTimeOutAndEndsWithin60MsOfIt) {
   const TimingCase c = GetParam();
   FakeClock clock(c.start);
   ScriptedEndpoint endpoint(clock);
@@ -85,11 +90,13 @@ TEST_P(SearchTimingTest, ListensForTheWholeTimeOutAndAtMost550MsMore) {
   const std::uint32_t elapsed = clock.Now() - c.start;
   const auto limit = static_cast<std::uint32_t>(c.timeout_s) * 1000u;
   EXPECT_GT(elapsed, limit);
-  EXPECT_LE(elapsed, limit + 550u);
+  // A time-out of 0 still listens through one whole wait.
+  EXPECT_LE(elapsed, c.timeout_s == 0 ? 500u : limit + 60u);
   EXPECT_EQ(summary.elapsed_ms, elapsed);
   EXPECT_EQ(table->count, 0);
-  // Nothing ever came, so every receive but the last is followed by the 50 ms pause.
-  EXPECT_EQ(clock.sleeps().size(), endpoint.receives().size() - 1);
+  // Nothing ever came, so every wait but the last is followed by the 50 ms pause.
+  EXPECT_TRUE(endpoint.receives().empty());
+  EXPECT_EQ(clock.sleeps().size(), endpoint.waits().size() - 1);
   EXPECT_THAT(clock.sleeps(), testing::Each(50u));
 }
 
@@ -99,9 +106,22 @@ INSTANTIATE_TEST_SUITE_P(Timeouts, SearchTimingTest,
                                          TimingCase{5, 0xFFFFF000u}, TimingCase{2, 0xFFFFFFFFu},
                                          TimingCase{0, 0xFFFFFE00u}));
 
-TEST_F(SearchTest, ZeroTimeOutEndsAfterOneEmptyReceive) {
+// An answer just before the time-out is followed by a wait that would run on for 500 ms; it ends
+// at the time-out instead, and the answer after it is left for the next exchange.
+TEST_F(SearchTest, AnAnswerJustBeforeTheTimeOutDoesNotStretchTheSearch) {
+  endpoint_.AnswerAfterSend(960, RespondDatagram("at 960"));
+  endpoint_.AnswerAfterSend(990, RespondDatagram("at 990"));
+  endpoint_.AnswerAfterSend(1200, RespondDatagram("late"));
+  const SearchSummary summary = Search(1);
+  EXPECT_GT(summary.elapsed_ms, 1000u);
+  EXPECT_LE(summary.elapsed_ms, 1060u);
+  EXPECT_EQ(table_->count, 2);
+  EXPECT_EQ(endpoint_.pending(), 1u);
+}
+
+TEST_F(SearchTest, ZeroTimeOutEndsAfterOneEmptyWait) {
   Search(0);
-  EXPECT_EQ(endpoint_.receives().size(), 1u);
+  EXPECT_EQ(endpoint_.waits(), std::vector<std::int32_t>{500});
   EXPECT_TRUE(clock_.sleeps().empty());
   EXPECT_EQ(Elapsed(), 500u);
 }
@@ -130,17 +150,18 @@ TEST_F(SearchTest, ReadsAnswersBackToBackAndPausesOnlyAfterAnEmptyReceive) {
   Search(2);
 
   const auto& receives = endpoint_.receives();
-  ASSERT_GE(receives.size(), 5u);
-  // a at 100 ms, then b and c at once, then a wait that times out.
+  ASSERT_EQ(receives.size(), 4u);
+  // a at 100 ms, then b and c at once, then a wait that times out and the pause after it.
+  EXPECT_EQ(receives[0].tick - start_, 100u);
   EXPECT_EQ(receives[1].tick - start_, 100u);
   EXPECT_EQ(receives[2].tick - start_, 100u);
-  EXPECT_EQ(receives[3].tick - start_, 100u);
-  EXPECT_EQ(receives[3].result, 0);
-  EXPECT_EQ(receives[4].tick - start_, 650u);
-  std::size_t empty_before_last = 0;
-  for (std::size_t i = 0; i + 1 < receives.size(); ++i)
-    empty_before_last += receives[i].result == 0;
-  EXPECT_EQ(clock_.sleeps().size(), empty_before_last);
+  EXPECT_EQ(receives[3].tick - start_, 1300u);
+  const auto& waits = endpoint_.wait_ticks();
+  ASSERT_GE(waits.size(), 5u);
+  EXPECT_EQ(waits[3] - start_, 100u);
+  EXPECT_EQ(waits[4] - start_, 650u);
+  // Every wait that brought nothing, but the last, is followed by a pause.
+  EXPECT_EQ(clock_.sleeps().size(), waits.size() - receives.size() - 1);
   ASSERT_EQ(table_->count, 4);
   EXPECT_EQ(Description(3), "d");
 }

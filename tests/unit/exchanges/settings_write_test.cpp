@@ -76,8 +76,10 @@ TEST_F(SettingsWriteTest, AckEndsTheWaitAtOnce) {
   ASSERT_EQ(endpoint_.sent().size(), 1u);
   const ParameterDatagram datagram = Datagram();
   EXPECT_EQ(endpoint_.sent()[0], Bytes(datagram.bytes().begin(), datagram.bytes().end()));
+  EXPECT_EQ(endpoint_.waits(), std::vector<std::int32_t>{100});
+  // Read once it waits, without a wait of its own.
   EXPECT_EQ(endpoint_.receives()[0].capacity, 256);
-  EXPECT_EQ(endpoint_.receives()[0].timeout_ms, 100);
+  EXPECT_EQ(endpoint_.receives()[0].timeout_ms, 0);
   EXPECT_TRUE(clock_.sleeps().empty());
 }
 
@@ -154,12 +156,13 @@ INSTANTIATE_TEST_SUITE_P(
                               2,
                               40,
                               27},
-                    WriteCase{"NoAckFailsAfterTheTimeOut", 10, {}, false, 101, 10100, 0},
+                    // The last receive ends at the first tick past the time-out.
+                    WriteCase{"NoAckFailsAfterTheTimeOut", 10, {}, false, 101, 10001, 0},
                     WriteCase{"ZeroTimeOutListensOnce", 0, {}, false, 1, 100, 0},
                     WriteCase{"NegativeTimeOutActsAsZero", -3, {}, false, 1, 100, 0},
                     // Something came but not 22 bytes: the wait goes on until the time is up.
                     WriteCase{
-                        "ShortJunkAloneWaitsOutTheTimeOut", 1, {{20, kJunk}}, false, 11, 1020, 5}),
+                        "ShortJunkAloneWaitsOutTheTimeOut", 1, {{20, kJunk}}, false, 11, 1001, 5}),
     [](const testing::TestParamInfo<WriteCase>& param) { return param.param.name; });
 
 TEST_F(SettingsWriteTest, LateDatagramsWaitingBeforeTheSendAreDropped) {
@@ -207,7 +210,7 @@ class SettingsWriteWrapTest : public SettingsWriteTest {
 TEST_F(SettingsWriteWrapTest, TickWrapNeitherEndsNorStretchesTheWait) {
   const SettingsWriteOutcome outcome = Write(1);
   EXPECT_FALSE(outcome.acknowledged);
-  EXPECT_EQ(outcome.elapsed_ms, 1100u);
+  EXPECT_EQ(outcome.elapsed_ms, 1001u);
   EXPECT_EQ(outcome.receives, 11);
 }
 

@@ -52,45 +52,6 @@ void Deliver(MSG& msg) {
   DispatchMessageW(&msg);
 }
 
-// Readiness of a socket as an event object, through the socket library the transport has loaded
-// (WSAEventSelect, and ioctlsocket to make the socket blocking again afterwards). The values are
-// those of winsock2.h, which does not mix with the windows.h the toolkit includes.
-class SocketEvents {
- public:
-  // Sets event when the socket has a datagram (also one that waits already). False when the
-  // socket library cannot do it.
-  bool Watch(std::intptr_t socket, HANDLE event) {
-    // Looked up at the first wait: the library is loaded with the first socket, after this object.
-    if (event_select_ == nullptr || ioctl_ == nullptr) Resolve();
-    return event_select_ != nullptr && ioctl_ != nullptr &&
-           event_select_(static_cast<std::uintptr_t>(socket), event, kFdRead) == 0;
-  }
-  // Ends the watch; the socket is blocking again, as the transport made it.
-  void Unwatch(std::intptr_t socket) {
-    event_select_(static_cast<std::uintptr_t>(socket), nullptr, 0);
-    unsigned long blocking = 0;
-    ioctl_(static_cast<std::uintptr_t>(socket), kFionbio, &blocking);
-  }
-
- private:
-  using EventSelectFn = int(WINAPI*)(std::uintptr_t, HANDLE, long);
-  using IoctlFn = int(WINAPI*)(std::uintptr_t, long, unsigned long*);
-  static constexpr long kFdRead = 1;
-  static constexpr long kFionbio = static_cast<long>(0x8004667EUL);
-
-  void Resolve() {
-    HMODULE library = GetModuleHandleA("WS2_32.DLL");
-    if (library == nullptr) return;
-    event_select_ = reinterpret_cast<EventSelectFn>(
-        reinterpret_cast<void*>(GetProcAddress(library, "WSAEventSelect")));
-    ioctl_ = reinterpret_cast<IoctlFn>(
-        reinterpret_cast<void*>(GetProcAddress(library, "ioctlsocket")));
-  }
-
-  EventSelectFn event_select_ = nullptr;
-  IoctlFn ioctl_ = nullptr;
-};
-
 class ApplicationPeerWin32 : public detail::ApplicationPeer {
  public:
   ApplicationPeerWin32() {
@@ -139,29 +100,15 @@ class ApplicationPeerWin32 : public detail::ApplicationPeer {
 
   void SetUserInputBlocked(bool blocked) override { App().input_blocked = blocked; }
 
-  // One sleep on the socket's event and the thread's message queue together.
+  // One sleep on the socket's readiness event (set by the socket library, see the transport's
+  // readiness watch) and the thread's message queue together.
   SocketWaitEnd WaitForSocket(const WaitableSocket& socket, std::int32_t timeout_ms) override {
-    HANDLE event = nullptr;
-    DWORD timeout = static_cast<DWORD>(timeout_ms);
-    if (socket.handle != kNoWaitSocket) {
-      event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-      if (event != nullptr && !socket_events_.Watch(socket.handle, event)) {
-        CloseHandle(event);
-        event = nullptr;
-      }
-      if (event == nullptr) {
-        // The socket cannot be watched: look at it, then sleep on the messages for a slice.
-        if (socket.wait_alone && socket.wait_alone(0)) return SocketWaitEnd::kReadable;
-        timeout = timeout < kSliceMs ? timeout : kSliceMs;
-      }
-    }
+    HANDLE event =
+        socket.handle != kNoWaitSocket ? reinterpret_cast<HANDLE>(socket.handle) : nullptr;
     const DWORD count = event != nullptr ? 1 : 0;
     const DWORD woke = MsgWaitForMultipleObjectsEx(count, event != nullptr ? &event : nullptr,
-                                                   timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    if (event != nullptr) {
-      socket_events_.Unwatch(socket.handle);
-      CloseHandle(event);
-    }
+                                                   static_cast<DWORD>(timeout_ms), QS_ALLINPUT,
+                                                   MWMO_INPUTAVAILABLE);
     if (count == 1 && woke == WAIT_OBJECT_0) return SocketWaitEnd::kReadable;
     if (woke == WAIT_OBJECT_0 + count) {
       ProcessEvents();
@@ -171,8 +118,6 @@ class ApplicationPeerWin32 : public detail::ApplicationPeer {
   }
 
  private:
-  static constexpr DWORD kSliceMs = 40;
-  SocketEvents socket_events_;
   int running_ = 0;
   bool quit_ = false;
 };

@@ -1,4 +1,4 @@
-#include "ui/responsive_wait.h"
+#include "ui/window_waiter.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +24,13 @@ struct Fixture {
   FakeClock clock{0xFFFFFFF0u};  // waits cross the tick wrap
   ScriptedEndpoint inner{clock};
   int pumps = 0;
-  ResponsiveEndpoint endpoint{inner, clock, [this] { ++pumps; }};
+  WindowWaiter waiter{inner, clock, WindowWaits{[this] { ++pumps; }, {}}};
 };
 
-TEST(ResponsiveEndpoint, WaitsTheWholeTimeOutInSlicesWithPumpsBetween) {
+TEST(WindowWaiter, WaitsUntilTheDeadlineInSlicesWithPumpsBetween) {
   Fixture f;
-  std::uint8_t buffer[64];
   const std::uint32_t start = f.clock.Now();
-  EXPECT_EQ(f.endpoint.ReceiveDatagram(buffer, sizeof buffer, 500), 0);
+  EXPECT_EQ(f.waiter.WaitUntil(start + 500), WaitEnd::kDeadline);
   EXPECT_EQ(f.clock.Now() - start, 500u);
   EXPECT_GE(f.pumps, 500 / static_cast<int>(kResponsiveSliceMs) - 1);
   EXPECT_TRUE(f.inner.receives().empty());
@@ -40,47 +39,38 @@ TEST(ResponsiveEndpoint, WaitsTheWholeTimeOutInSlicesWithPumpsBetween) {
   }
 }
 
-TEST(ResponsiveEndpoint, ReturnsADatagramAsSoonAsItArrives) {
-  Fixture f;
-  f.inner.ArriveAt(f.clock.Now() + 130, BytesOf("hello"));
-  std::uint8_t buffer[64];
-  const std::uint32_t start = f.clock.Now();
-  EXPECT_EQ(f.endpoint.ReceiveDatagram(buffer, sizeof buffer, 500), 5);
-  EXPECT_EQ(f.clock.Now() - start, 130u);
+// A datagram ends the wait as soon as it arrives, an empty one too; the wait reads nothing.
+TEST(WindowWaiter, ADatagramEndsTheWaitAsSoonAsItArrives) {
+  for (const auto& datagram : {BytesOf("hello"), test_support::Bytes{}}) {
+    Fixture f;
+    f.inner.ArriveAt(f.clock.Now() + 130, datagram);
+    const std::uint32_t start = f.clock.Now();
+    EXPECT_EQ(f.waiter.WaitUntil(start + 500), WaitEnd::kReadable);
+    EXPECT_EQ(f.clock.Now() - start, 130u);
+    EXPECT_EQ(f.inner.pending(), 1u);
+    EXPECT_TRUE(f.inner.receives().empty());
+  }
 }
 
-TEST(ResponsiveEndpoint, AnEmptyDatagramEndsTheReceiveAtOnce) {
+TEST(WindowWaiter, ADeadlineThatHasComeLooksAtTheSocketOnce) {
   Fixture f;
-  f.inner.ArriveAt(f.clock.Now() + 130, {});
-  f.inner.ArriveAt(f.clock.Now() + 300, BytesOf("next"));
-  std::uint8_t buffer[64];
   const std::uint32_t start = f.clock.Now();
-  EXPECT_EQ(f.endpoint.ReceiveDatagram(buffer, sizeof buffer, 500), 0);
-  EXPECT_EQ(f.clock.Now() - start, 130u);
-  EXPECT_EQ(f.inner.pending(), 1u);
-}
-
-TEST(ResponsiveEndpoint, ZeroPollsOnceAndErrorsPassThrough) {
-  Fixture f;
-  std::uint8_t buffer[4];
-  EXPECT_EQ(f.endpoint.ReceiveDatagram(buffer, sizeof buffer, 0), 0);
+  EXPECT_EQ(f.waiter.WaitUntil(start - 5), WaitEnd::kDeadline);
   EXPECT_EQ(f.inner.waits(), std::vector<std::int32_t>{0});
   EXPECT_EQ(f.pumps, 0);
-
-  f.inner.ArriveAt(f.clock.Now(), BytesOf("too long"));
-  EXPECT_THROW(f.endpoint.ReceiveDatagram(buffer, sizeof buffer, 100), ESocketError);
+  f.inner.ArriveAt(start, BytesOf("here"));
+  EXPECT_EQ(f.waiter.WaitUntil(start), WaitEnd::kReadable);
+  EXPECT_EQ(f.clock.Now(), start);
 }
 
-TEST(ResponsiveClock, SleepsAsLongAsAskedAndPumps) {
-  FakeClock clock(0xFFFFFFF0u);
-  int pumps = 0;
-  ResponsiveClock responsive(clock, [&] { ++pumps; });
-  const std::uint32_t start = clock.Now();
-  responsive.Sleep(50);
-  EXPECT_EQ(clock.Now() - start, 50u);
-  EXPECT_EQ(pumps, 2);
-  responsive.Sleep(0);
-  EXPECT_EQ(clock.Now() - start, 50u);
+TEST(WindowWaiter, PausesAsLongAsAskedAndPumps) {
+  Fixture f;
+  const std::uint32_t start = f.clock.Now();
+  f.waiter.PauseUntil(start + 50);
+  EXPECT_EQ(f.clock.Now() - start, 50u);
+  EXPECT_EQ(f.pumps, 2);
+  f.waiter.PauseUntil(start);
+  EXPECT_EQ(f.clock.Now() - start, 50u);
 }
 
 // The window's wait on the socket and its events, against the fake clock: events come at
@@ -128,11 +118,15 @@ class FakeWindow {
   std::vector<Step> steps_;
 };
 
-// A scripted endpoint whose socket the window can watch.
+// A scripted endpoint whose socket the window can watch. Counts the watches still open.
 class WatchableEndpoint : public ScriptedEndpoint {
  public:
   using ScriptedEndpoint::ScriptedEndpoint;
-  std::intptr_t WaitHandle() override { return 7; }
+  ReadinessWatch WatchReadable() override {
+    ++open_watches;
+    return ReadinessWatch(7, [this] { --open_watches; });
+  }
+  int open_watches = 0;
 };
 
 struct WindowFixture {
@@ -141,101 +135,84 @@ struct WindowFixture {
   FakeWindow window{clock};
 };
 
-TEST(ResponsiveEndpointOnTheWindow, SleepsInOneStepOnTheSocketAndTheEvents) {
+TEST(WindowWaiterOnTheWindow, SleepsInOneStepOnTheSocketAndTheEvents) {
   WindowFixture f;
-  ResponsiveEndpoint endpoint(f.inner, f.clock, f.window.Waits());
-  std::uint8_t buffer[64];
+  WindowWaiter waiter(f.inner, f.clock, f.window.Waits());
   const std::uint32_t start = f.clock.Now();
-  EXPECT_EQ(endpoint.ReceiveDatagram(buffer, sizeof buffer, 500), 0);
+  EXPECT_EQ(waiter.WaitUntil(start + 500), WaitEnd::kDeadline);
   EXPECT_EQ(f.clock.Now() - start, 500u);
   ASSERT_EQ(f.window.steps().size(), 1u);
   EXPECT_EQ(f.window.steps()[0].socket, 7);
   EXPECT_EQ(f.window.steps()[0].timeout_ms, 500);
   EXPECT_EQ(f.window.pumps, 0);
+  EXPECT_EQ(f.inner.open_watches, 0);
 }
 
-TEST(ResponsiveEndpointOnTheWindow, EventsEndAStepAndTheWaitGoesOnForTheTimeLeft) {
+TEST(WindowWaiterOnTheWindow, EventsEndAStepAndTheWaitGoesOnForTheTimeLeft) {
   WindowFixture f;
-  ResponsiveEndpoint endpoint(f.inner, f.clock, f.window.Waits());
+  WindowWaiter waiter(f.inner, f.clock, f.window.Waits());
   const std::uint32_t start = f.clock.Now();
   f.window.EventAt(start + 100);
   f.window.EventAt(start + 250);
   f.inner.ArriveAt(start + 400, BytesOf("hello"));
-  f.inner.ArriveAt(start + 410, {});
-  std::uint8_t buffer[64];
-  EXPECT_EQ(endpoint.ReceiveDatagram(buffer, sizeof buffer, 500), 5);
+  EXPECT_EQ(waiter.WaitUntil(start + 500), WaitEnd::kReadable);
   EXPECT_EQ(f.clock.Now() - start, 400u);
   std::vector<std::int32_t> timeouts;
   for (const auto& step : f.window.steps()) timeouts.push_back(step.timeout_ms);
   EXPECT_EQ(timeouts, (std::vector<std::int32_t>{500, 400, 250}));
-
-  // An empty datagram ends the receive at once with 0.
-  EXPECT_EQ(endpoint.ReceiveDatagram(buffer, sizeof buffer, 500), 0);
-  EXPECT_EQ(f.clock.Now() - start, 410u);
-  EXPECT_EQ(f.inner.pending(), 0u);
+  // The watch has ended before the exchange reads the datagram.
+  EXPECT_EQ(f.inner.open_watches, 0);
 }
 
-TEST(ResponsiveEndpointOnTheWindow, ASocketItCannotWatchIsWaitedOnInSlices) {
+TEST(WindowWaiterOnTheWindow, ASocketItCannotWatchIsWaitedOnInSlices) {
   FakeClock clock;
   ScriptedEndpoint inner{clock};
   FakeWindow window{clock};
-  ResponsiveEndpoint endpoint(inner, clock, window.Waits());
-  EXPECT_FALSE(endpoint.WaitForDatagram(200));
+  WindowWaiter waiter(inner, clock, window.Waits());
+  EXPECT_EQ(waiter.WaitUntil(clock.Now() + 200), WaitEnd::kDeadline);
   EXPECT_TRUE(window.steps().empty());
   EXPECT_EQ(window.pumps, 200 / static_cast<int>(kResponsiveSliceMs) - 1);
 }
 
-TEST(ResponsiveClockOnTheWindow, SleepsAsLongAsAskedThroughEvents) {
-  FakeClock clock(0xFFFFFFF0u);
-  FakeWindow window{clock};
-  ResponsiveClock responsive(clock, window.Waits());
-  const std::uint32_t start = clock.Now();
-  window.EventAt(start + 20);
-  responsive.Sleep(50);
-  EXPECT_EQ(clock.Now() - start, 50u);
-  ASSERT_EQ(window.steps().size(), 2u);
-  EXPECT_EQ(window.steps()[0].socket, kNoWaitSocket);
-  EXPECT_EQ(window.steps()[1].timeout_ms, 30);
-  EXPECT_TRUE(clock.sleeps().empty());
+TEST(WindowWaiterOnTheWindow, PausesAsLongAsAskedThroughEvents) {
+  WindowFixture f;
+  WindowWaiter waiter(f.inner, f.clock, f.window.Waits());
+  const std::uint32_t start = f.clock.Now();
+  f.window.EventAt(start + 20);
+  waiter.PauseUntil(start + 50);
+  EXPECT_EQ(f.clock.Now() - start, 50u);
+  ASSERT_EQ(f.window.steps().size(), 2u);
+  EXPECT_EQ(f.window.steps()[0].socket, kNoWaitSocket);
+  EXPECT_EQ(f.window.steps()[1].timeout_ms, 30);
+  EXPECT_TRUE(f.clock.sleeps().empty());
 }
 
-// The search and the settings write through the window's waits: the same answers, read in the
+// The search and the settings write through the window's waiter: the same answers, read in the
 // same order, and no wait that runs on past the operation's time-out.
-TEST(ResponsiveEndpointOnTheWindow, TheListeningLimitEndsTheSearchAtItsTimeOut) {
-  for (const bool limited : {false, true}) {
-    SCOPED_TRACE(limited ? "limited" : "as the exchange asks");
-    WindowFixture f;
-    std::optional<ListeningLimit> limit;
-    if (limited) limit = ListeningLimit{1000};
-    ResponsiveEndpoint endpoint(f.inner, f.clock, f.window.Waits(), limit);
-    ResponsiveClock clock(f.clock, f.window.Waits());
-    f.inner.AnswerAfterSend(30, test_support::RespondDatagram("first"));
-    f.inner.AnswerAfterSend(999, test_support::RespondDatagram("last in time"));
-    f.inner.AnswerAfterSend(1050, test_support::RespondDatagram("late"));
-    auto table = std::make_unique<CameraTable>();
+TEST(WindowWaiterOnTheWindow, TheSearchEndsAtItsTimeOut) {
+  WindowFixture f;
+  WindowWaiter waiter(f.inner, f.clock, f.window.Waits());
+  f.inner.AnswerAfterSend(30, test_support::RespondDatagram("first"));
+  f.inner.AnswerAfterSend(999, test_support::RespondDatagram("last in time"));
+  f.inner.AnswerAfterSend(1050, test_support::RespondDatagram("late"));
+  auto table = std::make_unique<CameraTable>();
 
-    const std::uint32_t start = f.clock.Now();
-    SearchCameras(endpoint, clock, 1, *table);
-    const std::uint32_t elapsed = f.clock.Now() - start;
+  const std::uint32_t start = f.clock.Now();
+  SearchCameras(f.inner, f.clock, waiter, 1, *table);
+  const std::uint32_t elapsed = f.clock.Now() - start;
 
-    EXPECT_GT(elapsed, 1000u);
-    if (limited) {
-      EXPECT_LE(elapsed, 1001u);
-      ASSERT_EQ(table->count, 2);
-      EXPECT_EQ(f.inner.pending(), 1u);  // the late answer waits for the next exchange
-    } else {
-      EXPECT_EQ(elapsed, 1050u);  // the last 500 ms receive takes the late answer
-      EXPECT_EQ(table->count, 3);
-    }
-    EXPECT_EQ(table->records[1].camera_description(), "last in time");
-  }
+  EXPECT_GT(elapsed, 1000u);
+  EXPECT_LE(elapsed, 1001u);
+  ASSERT_EQ(table->count, 2);
+  EXPECT_EQ(table->records[1].camera_description(), "last in time");
+  EXPECT_EQ(f.inner.pending(), 1u);  // the late answer waits for the next exchange
 }
 
 // A time-out of 0 cuts nothing from the first receive after the send: an answer a few
 // milliseconds later is taken, as the exchange alone takes it; the waits after it are cut.
-TEST(ResponsiveEndpointOnTheWindow, WithATimeOutOf0TheFirstReceiveKeepsItsWholeWait) {
+TEST(WindowWaiterOnTheWindow, WithATimeOutOf0TheFirstReceiveKeepsItsWholeWait) {
   WindowFixture f;
-  ResponsiveEndpoint endpoint(f.inner, f.clock, f.window.Waits(), ListeningLimit{0});
+  WindowWaiter waiter(f.inner, f.clock, f.window.Waits());
   const ParameterDatagram datagram(MacAddress{0x02, 0x00, 0x5E, 0x10, 0x20, 0x30});
   const auto ack = MakeAck(datagram.mac_address());
   const test_support::Bytes ack_bytes(ack.begin(), ack.end());
@@ -245,20 +222,19 @@ TEST(ResponsiveEndpointOnTheWindow, WithATimeOutOf0TheFirstReceiveKeepsItsWholeW
     SCOPED_TRACE(delay);
     f.inner.AnswerAfterSend(delay, ack_bytes);
     const std::uint32_t start = f.clock.Now();
-    EXPECT_TRUE(WriteSettings(endpoint, f.clock, 0, datagram).acknowledged);
+    EXPECT_TRUE(WriteSettings(f.inner, f.clock, waiter, 0, datagram).acknowledged);
     EXPECT_EQ(f.clock.Now() - start, delay);
   }
   std::uint32_t start = f.clock.Now();
-  EXPECT_FALSE(WriteSettings(endpoint, f.clock, 0, datagram).acknowledged);
+  EXPECT_FALSE(WriteSettings(f.inner, f.clock, waiter, 0, datagram).acknowledged);
   EXPECT_EQ(f.clock.Now() - start, static_cast<std::uint32_t>(kAckReceiveWaitMs));
 
   // A search gets its first 500 ms receive; the answer after it is left for the next exchange.
-  ResponsiveClock clock(f.clock, f.window.Waits());
   f.inner.AnswerAfterSend(300, test_support::RespondDatagram("slow"));
   f.inner.AnswerAfterSend(302, test_support::RespondDatagram("slower"));
   auto table = std::make_unique<CameraTable>();
   start = f.clock.Now();
-  SearchCameras(endpoint, clock, 0, *table);
+  SearchCameras(f.inner, f.clock, waiter, 0, *table);
   EXPECT_LE(f.clock.Now() - start, 301u);
   ASSERT_EQ(table->count, 1);
   EXPECT_EQ(table->records[0].camera_description(), "slow");
@@ -266,7 +242,7 @@ TEST(ResponsiveEndpointOnTheWindow, WithATimeOutOf0TheFirstReceiveKeepsItsWholeW
 
 // A sender faster than the reader: the socket never runs dry, so no wait ever sleeps. The
 // window's events are dispatched all the same, and the answer after the storm is listed.
-TEST(ResponsiveEndpointOnTheWindow, EventsAreHandledWhileDatagramsKeepArriving) {
+TEST(WindowWaiterOnTheWindow, EventsAreHandledWhileDatagramsKeepArriving) {
   WindowFixture f;
   // Stretches of ticks in which the window could handle its events: a pump, a wait.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> handled;
@@ -277,8 +253,7 @@ TEST(ResponsiveEndpointOnTheWindow, EventsAreHandledWhileDatagramsKeepArriving) 
                       handled.emplace_back(from, f.clock.Now());
                       return end;
                     }};
-  ResponsiveEndpoint endpoint(f.inner, f.clock, waits, ListeningLimit{2000});
-  ResponsiveClock clock(f.clock, waits);
+  WindowWaiter waiter(f.inner, f.clock, waits);
   // One junk datagram every millisecond for 300 ms; reading one takes longer than that, so the
   // reader is busy for over a second.
   for (std::uint32_t at = 0; at < 300; ++at) f.inner.AnswerAfterSend(at, {0x55, 0xAA});
@@ -287,7 +262,7 @@ TEST(ResponsiveEndpointOnTheWindow, EventsAreHandledWhileDatagramsKeepArriving) 
   auto table = std::make_unique<CameraTable>();
 
   const std::uint32_t start = f.clock.Now();
-  const SearchSummary summary = SearchCameras(endpoint, clock, 2, *table);
+  const SearchSummary summary = SearchCameras(f.inner, f.clock, waiter, 2, *table);
   const std::uint32_t end = f.clock.Now();
 
   EXPECT_GT(summary.ignored, 100);
