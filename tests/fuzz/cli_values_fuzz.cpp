@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/windows1252.h"
 #include "protocol/page_model.h"
 #include "protocol/page_table.h"
 #include "tests/fuzz/fuzz_check.h"
@@ -39,20 +40,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(page == before, std::string(entry.key));
     FUZZ_CHECK(!refused->empty(), std::string(entry.key));
     if (entry.password && !value.empty()) {
-      // Only the length is told, never the text.
-      const std::string length_only = "--" + std::string(entry.key) + ": at most " +
-                                      std::to_string(entry.max_length()) + " characters, got " +
-                                      std::to_string(value.size());
-      FUZZ_CHECK(*refused == length_only, std::string(entry.key));
+      // Only the length, or that a character is not the camera's, is told; never the text.
+      const std::string option = "--" + std::string(entry.key) + ": ";
+      const bool length_only = refused->rfind(option + "at most ", 0) == 0;
+      const bool character_only =
+          *refused == option + "a character is not in the camera's character set (Windows-1252)";
+      FUZZ_CHECK(length_only || character_only, std::string(entry.key));
     }
   }
 
   bool acceptable = entry.editable || entry.is_choice();
   if (entry.is_choice()) {
     acceptable = PageItemIndex(entry, value) >= 0;
-  } else {
+  } else if (acceptable) {
+    // The user's UTF-8 becomes the camera's Windows-1252, one byte a character; the limit counts
+    // those characters.
+    const Windows1252Text converted = Windows1252FromUtf8(value);
     const std::size_t limit = entry.max_length();
-    if (limit > 0 && value.size() > limit) acceptable = false;
+    if (!converted) acceptable = false;
+    if (converted && limit > 0 && converted.bytes.size() > limit) acceptable = false;
     if (entry.password && value.empty()) acceptable = false;
   }
   FUZZ_CHECK(refused.has_value() == !acceptable,
@@ -65,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expected.*entry.index = PageItemIndex(entry, value);
     FUZZ_CHECK(entry.items[static_cast<std::size_t>(page.*entry.index)] == value, "");
   } else {
-    expected.*entry.text = value;
+    expected.*entry.text = Windows1252FromUtf8(value).bytes;
   }
   FUZZ_CHECK(page == expected, std::string(entry.key));
   return 0;

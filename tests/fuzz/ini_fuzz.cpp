@@ -38,10 +38,13 @@ std::string ExpectedValue(std::string_view line) {
   return std::string(line);
 }
 
-// The leading integer by strtoll, held to int: only after the reader's own blanks, and only when a
-// digit follows the sign, since strtoll would skip more kinds of white space.
+// The leading integer by strtoll, held to int: after any white space strtoll skips too (the C
+// locale's six), and only when a digit follows the sign.
 std::optional<int> ExpectedInteger(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() &&
+         std::string_view(" \t\n\v\f\r").find(text.front()) != std::string_view::npos) {
+    text.remove_prefix(1);
+  }
   std::size_t digit = (!text.empty() && (text.front() == '+' || text.front() == '-')) ? 1 : 0;
   if (digit >= text.size() || text[digit] < '0' || text[digit] > '9') return std::nullopt;
   errno = 0;
