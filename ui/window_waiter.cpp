@@ -15,7 +15,11 @@ WaitEnd WindowWaiter::WaitUntil(std::uint32_t deadline) {
   // wait would have dispatched: a sender that never lets the socket run dry would freeze the
   // window for the whole operation.
   PumpIfDue();
+  // One that is already waiting needs no watch: setting one up per datagram costs more than the
+  // read (on Windows an event and two socket calls), and a busy segment would outrun the window.
+  if (endpoint_.WaitForDatagram(0)) return WaitEnd::kReadable;
   const std::uint32_t limit = TicksUntil(deadline, clock_.TickCount());
+  if (limit == 0) return WaitEnd::kDeadline;  // the socket has had its one look
   bool readable = false;
   // Watched for this wait only: the socket is back as it was when the exchange reads it.
   const ReadinessWatch watch = waits_.wait ? endpoint_.WatchReadable() : ReadinessWatch{};
