@@ -15,7 +15,7 @@ std::span<const CameraRecord> CameraTable::Listed() const {
 
 namespace {
 
-enum class Stored { kKept, kFull, kDuplicate };
+enum class Stored { kKept, kEnough, kFull, kDuplicate };
 
 // The exchange itself; start() empties the caller's storage once the search is out, store()
 // offers it one record.
@@ -55,6 +55,10 @@ SearchSummary RunSearch(UdpEndpoint& endpoint, Clock& clock, Waiter& waiter,
           case Stored::kKept:
             ++summary.accepted;
             break;
+          case Stored::kEnough:
+            ++summary.accepted;
+            summary.ended_early = true;
+            break;
           case Stored::kFull:
             ++summary.dropped_table_full;
             break;
@@ -68,7 +72,7 @@ SearchSummary RunSearch(UdpEndpoint& endpoint, Clock& clock, Waiter& waiter,
     }
     // Unsigned difference: a wrap of the tick counter does no harm.
     summary.elapsed_ms = clock.TickCount() - start;
-    if (summary.elapsed_ms > limit_ms) break;
+    if (summary.ended_early || summary.elapsed_ms > limit_ms) break;
     if (received.length == 0) waiter.PauseUntil(clock.TickCount() + kSearchIdlePauseMs);
   }
   return summary;
@@ -103,7 +107,7 @@ SearchSummary SearchCameras(UdpEndpoint& endpoint, Clock& clock, Waiter& waiter,
         if (found.size() >= limits.capacity) return Stored::kFull;
         found.push_back(record);
         if (limits.one_per_mac) seen.insert(record.mac_address());
-        return Stored::kKept;
+        return limits.enough && limits.enough(found) ? Stored::kEnough : Stored::kKept;
       });
 }
 
@@ -124,7 +128,7 @@ std::ostream& operator<<(std::ostream& out, const SearchSummary& summary) {
              << " dropped (table full), " << summary.duplicates << " duplicates, "
              << summary.ignored << " ignored, " << summary.truncated << " truncated, "
              << summary.discarded_before_send << " stale discarded, " << summary.elapsed_ms
-             << " ms";
+             << " ms" << (summary.ended_early ? ", ended early" : "");
 }
 
 }  // namespace tessaly

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <span>
 #include <vector>
@@ -43,6 +44,7 @@ struct SearchSummary {
   int ignored = 0;                // datagrams that were not respond datagrams
   int truncated = 0;              // datagrams longer than the receive buffer
   std::uint32_t elapsed_ms = 0;   // listening time
+  bool ended_early = false;       // the search had what it needed before its time-out
 
   friend bool operator==(const SearchSummary&, const SearchSummary&) = default;
 };
@@ -63,16 +65,21 @@ SearchSummary SearchCameras(UdpEndpoint& endpoint, Clock& clock, Waiter& waiter,
 SearchSummary SearchCameras(UdpEndpoint& endpoint, Clock& clock, std::int32_t search_timeout_s,
                             CameraTable& table);
 
-// How many answers a search keeps, and whether a camera that answers twice is kept once.
+// How many answers a search keeps, whether a camera that answers twice is kept once, and when it
+// has what it needs.
 struct SearchLimits {
   std::size_t capacity = kCameraTableCapacity;
   bool one_per_mac = false;  // keep a MAC address's first answer only
+  // Asked after each record kept, with every record kept so far; true ends the search at once.
+  // Empty: the search listens its full time.
+  std::function<bool(std::span<const CameraRecord>)> enough;
 };
 
 // The same search into a list of its own size: found is emptied after the send and receives up to
 // limits.capacity records in order of arrival; answers beyond that are counted as dropped. With
 // one_per_mac, an answer whose MAC address is already in found is counted as a duplicate and
-// dropped. On a socket error found holds the records accepted so far.
+// dropped. Once limits.enough says so, the search ends without waiting out its time-out. On a
+// socket error found holds the records accepted so far.
 SearchSummary SearchCameras(UdpEndpoint& endpoint, Clock& clock, Waiter& waiter,
                             std::int32_t search_timeout_s, const SearchLimits& limits,
                             std::vector<CameraRecord>& found);

@@ -111,10 +111,40 @@ int Command::AckTimeout() {
   return options_.ack_timeout.value_or(OpenSession().configuration().save_timeout);
 }
 
-SearchSummary Command::Search() {
-  Progress("searching for cameras (" + std::to_string(SearchTimeout()) + " s)...");
-  const SearchSummary summary = SearchCameras(*client_, context_.clock, SearchTimeout(),
-                                              SearchLimits{kCliSearchCapacity, true}, cameras_);
+bool SearchGoal::MetBy(std::span<const CameraRecord> found) const {
+  if (found.size() < count) return false;
+  return std::all_of(macs.begin(), macs.end(), [&](const MacAddress& mac) {
+    return std::any_of(found.begin(), found.end(),
+                       [&](const CameraRecord& record) { return record.mac_address() == mac; });
+  });
+}
+
+std::vector<MacAddress> SearchGoal::MissingFrom(std::span<const CameraRecord> found) const {
+  std::vector<MacAddress> missing;
+  for (const MacAddress& mac : macs) {
+    if (std::none_of(found.begin(), found.end(),
+                     [&](const CameraRecord& record) { return record.mac_address() == mac; })) {
+      missing.push_back(mac);
+    }
+  }
+  return missing;
+}
+
+SearchSummary Command::Search(const SearchGoal& goal, const std::string& reason) {
+  const std::string seconds = std::to_string(SearchTimeout()) + " s";
+  if (!reason.empty()) {
+    Progress("searching for cameras (" + seconds + ", all of it: " + reason + ")...");
+  } else if (goal.Open()) {
+    Progress("searching for cameras (" + seconds + ")...");
+  } else {
+    Progress("searching for cameras (until they answer, at most " + seconds + ")...");
+  }
+  SearchLimits limits{kCliSearchCapacity, true, {}};
+  if (!goal.Open() && reason.empty()) {
+    limits.enough = [&goal](std::span<const CameraRecord> found) { return goal.MetBy(found); };
+  }
+  const SearchSummary summary =
+      SearchCameras(*client_, context_.clock, SearchTimeout(), limits, cameras_);
   EndProgress();
   if (summary.dropped_table_full > 0) {
     context_.err << "tessaly-cli: " << summary.dropped_table_full << " answers beyond "

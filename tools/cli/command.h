@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,19 @@ struct SearchOptions {
   bool json = false;
 };
 
+// When a search may end before its time-out: once every camera in macs has answered and, when
+// count is set, once at least count cameras have. Nothing set: it listens its full time.
+struct SearchGoal {
+  std::set<MacAddress> macs;
+  std::size_t count = 0;
+
+  bool Open() const { return macs.empty() && count == 0; }
+  // Whether the cameras found meet the goal.
+  bool MetBy(std::span<const CameraRecord> found) const;
+  // The cameras of macs that are not among found.
+  std::vector<MacAddress> MissingFrom(std::span<const CameraRecord> found) const;
+};
+
 class Command {
  public:
   explicit Command(CliContext& context) : context_(context) {}
@@ -85,8 +99,9 @@ class Command {
   int SearchTimeout();
   int AckTimeout();
 
-  // Searches through the endpoint; the cameras found are cameras().
-  SearchSummary Search();
+  // Searches through the endpoint; the cameras found are cameras(). The search ends once the goal
+  // is met; reason, when given, says on the progress line why it listens its full time.
+  SearchSummary Search(const SearchGoal& goal = {}, const std::string& reason = {});
   // Sends the datagram and waits for the acknowledgement.
   SettingsWriteOutcome Write(const ParameterDatagram& datagram);
 

@@ -269,9 +269,9 @@ TEST_F(SearchTest, AListSearchKeepsItsOwnCapacityAndOneAnswerPerMac) {
     int duplicates;
     int dropped;
   };
-  const std::vector<Case> cases{{{4096, true}, 100, 100, 0},
-                                {{4096, false}, 200, 0, 0},
-                                {{70, true}, 70, 70, 60}};  // the 30 left out answer twice
+  const std::vector<Case> cases{{{4096, true, {}}, 100, 100, 0},
+                                {{4096, false, {}}, 200, 0, 0},
+                                {{70, true, {}}, 70, 70, 60}};  // the 30 left out answer twice
   for (const Case& c : cases) {
     ScriptedEndpoint endpoint(clock_);
     for (int i = 0; i < 100; ++i) {
@@ -290,6 +290,33 @@ TEST_F(SearchTest, AListSearchKeepsItsOwnCapacityAndOneAnswerPerMac) {
     EXPECT_EQ(summary.dropped_table_full, c.dropped);
     if (c.limits.one_per_mac) {
       EXPECT_EQ(found.back().camera_description(), std::to_string(c.kept - 1));
+    }
+  }
+}
+
+TEST_F(SearchTest, AListSearchEndsOnceItHasEnoughAndListensItsTimeOtherwise) {
+  // Three cameras answer at 10, 20 and 30 ms; the search wants the second.
+  const auto mac = [](int i) { return MacAddress{0x02, 0, 0, 0, 0, static_cast<std::uint8_t>(i)}; };
+  for (const bool second_answers : {true, false}) {
+    ScriptedEndpoint endpoint(clock_);
+    for (int i = 1; i <= 3; ++i) {
+      if (i == 2 && !second_answers) continue;
+      endpoint.AnswerAfterSend(static_cast<std::uint32_t>(10 * i),
+                               RespondDatagram(std::to_string(i), kRecordSize, mac(i)));
+    }
+    SearchLimits limits{kCameraTableCapacity, true, [&](std::span<const CameraRecord> found) {
+                          return found.back().mac_address() == mac(2);
+                        }};
+    std::vector<CameraRecord> found;
+    const std::uint32_t start = clock_.Now();
+    const SearchSummary summary = SearchCameras(endpoint, clock_, 5, limits, found);
+    EXPECT_EQ(summary.ended_early, second_answers);
+    if (second_answers) {
+      EXPECT_EQ(found.size(), 2u);
+      EXPECT_EQ(clock_.Now() - start, 20u);
+    } else {
+      EXPECT_EQ(found.size(), 2u);
+      EXPECT_GT(clock_.Now() - start, 5000u);
     }
   }
 }

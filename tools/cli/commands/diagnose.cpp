@@ -111,7 +111,7 @@ class DiagnoseCommand final : public Command {
     std::vector<CameraRecord> found;
     Progress("searching through " + SystemShown(adapter.interface_name) + "...");
     const SearchSummary summary = SearchCameras(client, context().clock, timeout,
-                                                SearchLimits{kCliSearchCapacity, true}, found);
+                                                SearchLimits{kCliSearchCapacity, true, {}}, found);
     EndProgress();
     out << "  " << SystemShown(adapter.interface_name) << ": " << found.size()
         << " cameras answered";
