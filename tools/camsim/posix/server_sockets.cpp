@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "base/unique_socket.h"
+#include "tools/camsim/socket_address.h"
 
 namespace tessaly::camsim {
 namespace {
@@ -38,18 +39,7 @@ int Fd(const Descriptor& descriptor) {
 }
 
 sockaddr_in ToSockaddr(const Ipv4Address& address, std::uint16_t port) {
-  sockaddr_in result{};
-  result.sin_family = AF_INET;
-  result.sin_port = htons(port);
-  std::memcpy(&result.sin_addr, address.data(), address.size());
-  return result;
-}
-
-Peer ToPeer(const sockaddr_in& address) {
-  Peer peer;
-  std::memcpy(peer.address.data(), &address.sin_addr, peer.address.size());
-  peer.port = ntohs(address.sin_port);
-  return peer;
+  return ToSockaddrIn<sockaddr_in>(AF_INET, address, port);
 }
 
 Descriptor OpenUdpSocket(const ServerOptions& options, std::uint16_t port) {

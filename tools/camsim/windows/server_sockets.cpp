@@ -6,9 +6,9 @@
 #include <ws2tcpip.h>
 
 #include <atomic>
-#include <cstring>
 
 #include "base/unique_socket.h"
+#include "tools/camsim/socket_address.h"
 
 namespace tessaly::camsim {
 namespace {
@@ -67,18 +67,7 @@ Socket NewUdpSocket() {
 }
 
 sockaddr_in ToSockaddr(const Ipv4Address& address, std::uint16_t port) {
-  sockaddr_in result{};
-  result.sin_family = AF_INET;
-  result.sin_port = htons(port);
-  std::memcpy(&result.sin_addr, address.data(), address.size());
-  return result;
-}
-
-Peer ToPeer(const sockaddr_in& address) {
-  Peer peer;
-  std::memcpy(peer.address.data(), &address.sin_addr, peer.address.size());
-  peer.port = ntohs(address.sin_port);
-  return peer;
+  return ToSockaddrIn<sockaddr_in>(AF_INET, address, port);
 }
 
 Socket OpenUdpSocket(const Ipv4Address& bind_address, std::uint16_t port) {
