@@ -1,29 +1,35 @@
 #pragma once
 
-// One socket of an endpoint, opened through the shared stack.
+// One socket of an endpoint, opened and closed through the shared stack.
 
 #include <cstdint>
 #include <string>
 
+#include "base/unique_socket.h"
 #include "transport/socket_stack.h"
 
 namespace tessaly {
 
+// Shuts a socket down for sending, then closes it, through the stack that opened it; the results
+// of both are ignored.
+struct TStackSocketCloser {
+  TSocketStack* stack = nullptr;
+  void operator()(TSocketDescriptor socket) const noexcept;
+};
+
+using TStackSocket = UniqueSocket<TStackSocketCloser>;
+
 class TSocketHandle {
  public:
-  explicit TSocketHandle(TSocketStack& stack) : stack_(stack) {}
-  TSocketHandle(const TSocketHandle&) = delete;
-  TSocketHandle& operator=(const TSocketHandle&) = delete;
-  // Closes the socket if it is open.
-  ~TSocketHandle();
+  explicit TSocketHandle(TSocketStack& stack) : socket_(TStackSocketCloser{&stack}) {}
 
-  // Opens an IPv4 socket; throws EInvalidSocket and stays closed when none can be had.
+  // Opens an IPv4 socket, closing the one held first; throws EInvalidSocket and stays closed
+  // when none can be had.
   void AllocateSocket(std::int32_t type, std::int32_t protocol);
-  // Shuts the socket down for sending, then closes it; the results of both are ignored.
-  void CloseSocket();
+  void CloseSocket() { socket_.reset(); }
 
-  bool Opened() const { return opened_; }
-  TSocketDescriptor Handle() const { return handle_; }
+  bool Opened() const { return socket_.valid(); }
+  TSocketDescriptor Handle() const { return socket_.get(); }
 
   // True exactly when the wait reports this socket readable; a time-out or a failed wait is false.
   bool WaitReadable(std::int32_t timeout_ms);
@@ -32,9 +38,9 @@ class TSocketHandle {
                         std::int32_t& sender_port);
 
  private:
-  TSocketStack& stack_;
-  TSocketDescriptor handle_ = kInvalidSocket;
-  bool opened_ = false;
+  TSocketStack& Stack() const { return *socket_.closer().stack; }
+
+  TStackSocket socket_;
 };
 
 }  // namespace tessaly

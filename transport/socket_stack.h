@@ -10,13 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_socket.h"
 #include "transport/address_text.h"
 
 namespace tessaly {
-
-// A platform socket handle, wide enough for every platform's. kInvalidSocket while none is open.
-using TSocketDescriptor = std::intptr_t;
-inline constexpr TSocketDescriptor kInvalidSocket = -1;
 
 inline constexpr std::int32_t kSockDgram = 2;
 inline constexpr std::int32_t kSolSocket = 0xFFFF;
