@@ -234,7 +234,10 @@ TEST_F(WindowLabTest, FindStaysAliveThroughAStorm) {
   EXPECT_EQ(rows, StateDescriptions()) << storm.text;
   const std::uint32_t limit_ms = static_cast<std::uint32_t>(search_timeout_) * 1000u;
   EXPECT_GE(end - start, limit_ms);
-  EXPECT_LE(end - start, limit_ms + 60u);
+  // The search ends at most 60 ms past its time-out (checked exactly with a fake clock in
+  // window_waiter's tests); here the storm shares two cores with the window (and, under Wine, with
+  // the wineserver), so a late scheduler slice may add to it, never a whole receive wait.
+  EXPECT_LE(end - start, limit_ms + 200u);
 
   // The longest stretch without a paint, from the click to the search's end.
   std::vector<std::uint32_t> paints{start};
