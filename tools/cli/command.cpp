@@ -132,8 +132,11 @@ std::vector<MacAddress> SearchGoal::MissingFrom(std::span<const CameraRecord> fo
 
 SearchSummary Command::Search(const SearchGoal& goal, const std::string& reason) {
   const std::string seconds = std::to_string(SearchTimeout()) + " s";
+  const auto full_time = [&](const std::string& why) {
+    return "searching for cameras (" + seconds + ", all of it: " + why + ")...";
+  };
   if (!reason.empty()) {
-    Progress("searching for cameras (" + seconds + ", all of it: " + reason + ")...");
+    Progress(full_time(reason));
   } else if (goal.Open()) {
     Progress("searching for cameras (" + seconds + ")...");
   } else {
@@ -141,7 +144,21 @@ SearchSummary Command::Search(const SearchGoal& goal, const std::string& reason)
   }
   SearchLimits limits{kCliSearchCapacity, true, {}};
   if (!goal.Open() && reason.empty()) {
-    limits.enough = [&goal](std::span<const CameraRecord> found) { return goal.MetBy(found); };
+    bool listen_on = false;
+    limits.enough = [&](std::span<const CameraRecord> found) {
+      if (listen_on) return false;
+      // Called after each record kept: the newest is the only one not asked about yet.
+      const CameraRecord& newest = found.back();
+      if (goal.full_time_for && goal.macs.contains(newest.mac_address())) {
+        if (const std::string why = goal.full_time_for(newest); !why.empty()) {
+          listen_on = true;
+          EndProgress();
+          Progress(full_time(why));
+          return false;
+        }
+      }
+      return goal.MetBy(found);
+    };
   }
   const SearchSummary summary =
       SearchCameras(*client_, context_.clock, SearchTimeout(), limits, cameras_);

@@ -12,6 +12,8 @@ cli="$1"
 scenario="$2"
 [ -n "${LAB_DIR:-}" ] || { echo "run me under tests/lab/lab.sh" >&2; exit 1; }
 cd "$LAB_DIR"
+# find remembers the cameras it found: here, not in the user's own cache.
+export XDG_CACHE_HOME="$LAB_DIR/cache"
 printf '[system]\nsearch_timeout=1\nsave_timeout=2\n' >cli.ini
 
 fail() {
@@ -194,6 +196,69 @@ with open(sys.argv[2], "w") as out:
     expect_status 0 run set "$plain" --description "Öffnung € ${twenty}"
     check_state changed before.json "$CAMSIM_STATE" "$plain" \
       "{\"camera_description\": \"Öffnung € ${twenty}\"}" || fail "camsim state: see above"
+    ;;
+
+  early_end)
+    # With a 5 s search, show and set end once their camera has answered; set listens its full
+    # time only when it gives a fixed address, which is checked against every camera.
+    printf '[system]\nsearch_timeout=5\nsave_timeout=2\n' >cli.ini
+    mac=$(camera_mac 1)
+    [ "$(jq -r '.cameras[0].network_type' "$CAMSIM_STATE")" = 0 ] || fail "fixture: camera 1 is not fixed"
+    quick() {  # $1: what ran; fails unless the last timed run took less than 2.5 s
+      [ "$elapsed_ms" -lt 2500 ] || fail "$1 took $elapsed_ms ms with a 5 s search"
+    }
+    timed() {
+      local start
+      start=$(date +%s%N)
+      expect_status "$@"
+      elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+    }
+    timed 0 run show "$mac" --json
+    quick "show MAC"
+    [ "$(jq -r .mac cli.out)" = "$mac" ] || fail "show listed $(cat cli.out)"
+    timed 0 run show 2 --json
+    quick "show 2"
+    timed 0 run set "$mac" --description "Quick"
+    quick "set --description"
+    [ "$(jq -r '.cameras[1].camera_description' "$CAMSIM_STATE")" = Quick ] || fail "not written"
+    # Camera 2 uses PPPoE: an address stored for later ends early too.
+    timed 0 run set "$mac" --ip 192.168.1.80
+    quick "set --ip on a PPPoE camera"
+    timed 0 run set "$(camera_mac 0)" --ip 192.168.1.81 --timeout 2
+    [ "$elapsed_ms" -ge 2000 ] || fail "set --ip on a fixed camera ended after $elapsed_ms ms"
+    timed 0 run set "$mac" --network fixed --ip 192.168.1.82 --timeout 2
+    [ "$elapsed_ms" -ge 2000 ] || fail "set --network fixed ended after $elapsed_ms ms"
+    [ "$(jq -c '.cameras[1] | [.network_type, .ip_address]' "$CAMSIM_STATE")" = '[0,"192.168.1.82"]' ] ||
+      fail "not written: $(jq -c '.cameras[1]' "$CAMSIM_STATE")"
+    # The progress line, shown on a terminal only, says why.
+    lab_pc script -qec "$cli set $(camera_mac 2) --network fixed --ip 192.168.1.83 --timeout 1 --config $LAB_DIR/cli.ini" \
+      /dev/null >tty.out 2>&1 || true
+    grep -q "all of it: a fixed address is checked against every camera" tty.out ||
+      fail "no reason on the progress line: $(cat -v tty.out)"
+    ;;
+
+  expect)
+    # Two cameras answer; find waits for those expected and names who did not answer.
+    printf '[system]\nsearch_timeout=5\nsave_timeout=2\n' >cli.ini
+    first=$(camera_mac 0)
+    second=$(camera_mac 1)
+    start=$(date +%s%N)
+    expect_status 0 run find --expect 2 --json
+    expect_status 0 run find --mac "$second" --mac "$first"
+    expect_status 0 run find --mac "$first,$second" --json
+    elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+    [ "$elapsed_ms" -lt 6000 ] || fail "three finds that end early took $elapsed_ms ms"
+    [ "$(jq length cli.out)" -eq 2 ] || fail "find --mac listed $(cat cli.out)"
+    expect_status 1 run find --expect 3 --timeout 1 --json
+    [ "$(jq length cli.out)" -eq 2 ] || fail "what answered is not listed: $(cat cli.out)"
+    grep -q "2 of 3 cameras expected answered" cli.err || fail "$(cat cli.err)"
+    absent=02-54-53-EE-EE-EE
+    expect_status 1 run find --mac "$first" --mac "$absent" --timeout 1
+    grep -q "^1 " cli.out || fail "what answered is not listed: $(cat cli.out)"
+    grep -qx "tessaly-cli: no answer from $absent" cli.err || fail "$(cat cli.err)"
+    if grep -q "$first" cli.err; then fail "names a camera that answered: $(cat cli.err)"; fi
+    expect_status 2 run find --mac 02-54-53-EE-EE
+    grep -q -- "--mac: \"02-54-53-EE-EE\" is not a MAC address" cli.err || fail "$(cat cli.err)"
     ;;
 
   no_ack)
