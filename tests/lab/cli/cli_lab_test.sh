@@ -89,6 +89,15 @@ case "$scenario" in
     expect_status 0 run find
     [ "$(grep -c '^[0-9]' cli.out)" -eq "$(jq '.cameras | length' "$CAMSIM_STATE")" ] ||
       fail "the table has not one row per camera: $(cat cli.out)"
+    # find remembers what it found for the shell's completion; a cache it cannot write costs
+    # nothing but a note.
+    [ "$(tr '\n' ' ' <"$XDG_CACHE_HOME/tessaly/cameras")" = "$(jq -r '.cameras[].mac_address' "$CAMSIM_STATE" | tr '\n' ' ')" ] ||
+      fail "cache holds $(cat "$XDG_CACHE_HOME/tessaly/cameras")"
+    rm -rf "$XDG_CACHE_HOME"
+    echo "a file where the folder belongs" >"$XDG_CACHE_HOME"
+    expect_status 0 run find --json
+    [ "$(jq length cli.out)" -eq "$(jq '.cameras | length' "$CAMSIM_STATE")" ] || fail "$(cat cli.out)"
+    grep -q "not remembered for completion" cli.err || fail "no note: $(cat cli.err)"
     ;;
 
   set)
