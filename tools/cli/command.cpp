@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <ostream>
+#include <thread>
 
 #include "base/terminal_text.h"
 #include "base/windows1252.h"
@@ -168,6 +169,49 @@ SearchSummary Command::Search(const SearchGoal& goal, const std::string& reason)
                  << kCliSearchCapacity << " cameras were left out\n";
   }
   return summary;
+}
+
+std::vector<Command::AdapterSearch> Command::SearchEveryAdapter() {
+  const std::span<const AdapterRecord> adapters = session_->network().adapters();
+  std::vector<AdapterSearch> searches(adapters.size());
+  // Made here, one by one; each thread then has its own endpoint and waiter.
+  std::vector<std::unique_ptr<TUdpClient>> clients;
+  for (std::size_t i = 0; i < adapters.size(); ++i) {
+    searches[i].adapter = adapters[i];
+    clients.push_back(std::make_unique<TUdpClient>());
+    clients.back()->SetReceiveBufferSize(kLargeReceiveBufferSize);
+    Session::ApplyOutgoingInterface(*clients.back(), adapters[i]);
+  }
+  const int timeout = SearchTimeout();
+  Progress("searching for cameras through " + std::to_string(adapters.size()) + " adapters (" +
+           std::to_string(timeout) + " s)...");
+  const SearchLimits limits{kCliSearchCapacity, true, {}};
+  {
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < searches.size(); ++i) {
+      threads.emplace_back([&, i] {
+        AdapterSearch& search = searches[i];
+        try {
+          search.summary =
+              SearchCameras(*clients[i], context_.clock, timeout, limits, search.cameras);
+        } catch (const std::exception& error) {
+          search.error = MessageOnOneLine(error.what());
+        } catch (...) {
+          search.error = "the search failed";
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+  }
+  EndProgress();
+  for (const AdapterSearch& search : searches) {
+    if (search.summary.dropped_table_full > 0) {
+      context_.err << "tessaly-cli: " << SystemShown(search.adapter.interface_name) << ": "
+                   << search.summary.dropped_table_full << " answers beyond " << kCliSearchCapacity
+                   << " cameras were left out\n";
+    }
+  }
+  return searches;
 }
 
 SettingsWriteOutcome Command::Write(const ParameterDatagram& datagram) {

@@ -107,6 +107,17 @@ class Command {
   // is met, unless reason is given or goal.full_time_for gives one for a camera that answered:
   // then it listens its full time and the progress line says why.
   SearchSummary Search(const SearchGoal& goal = {}, const std::string& reason = {});
+  // What one adapter's search found, when every adapter searches.
+  struct AdapterSearch {
+    AdapterRecord adapter;
+    std::vector<CameraRecord> cameras;  // one per MAC address, in order of arrival
+    SearchSummary summary;
+    std::string error;  // the socket's message when this adapter's search failed
+  };
+  // Searches through each adapter of the session's table at once, each through an endpoint of
+  // its own that sends by that adapter, for the full time-out; in the table's order. A socket
+  // error ends that adapter's search only.
+  std::vector<AdapterSearch> SearchEveryAdapter();
   // Sends the datagram and waits for the acknowledgement.
   SettingsWriteOutcome Write(const ParameterDatagram& datagram);
 

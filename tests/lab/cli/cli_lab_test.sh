@@ -270,6 +270,40 @@ with open(sys.argv[2], "w") as out:
     grep -q -- "--mac: \"02-54-53-EE-EE\" is not a MAC address" cli.err || fail "$(cat cli.err)"
     ;;
 
+  all_adapters)
+    # Two camera networks, one adapter each: camsim's two cameras on the first, and on the second
+    # a camera of its own and one with the MAC address of the first network's camera 1.
+    [ -n "${LAB_CAM2_NS:-}" ] || fail "run me under lab.sh --second-segment"
+    first=$(camera_mac 0)
+    printf '{"cameras": [{"mac_address": "%s", "camera_description": "On both"},
+      {"mac_address": "02-54-53-00-02-01", "camera_description": "Yard"}]}\n' "$first" >second.json
+    : >camsim2.out
+    lab_cam2 "$CAMSIM" --interface "$LAB_CAM2_IF" --records second.json --lifetime 120 \
+      >camsim2.out 2>camsim2.log &
+    camsim2=$!
+    trap 'kill $camsim2 2>/dev/null || true' EXIT
+    for _ in $(seq 100); do grep -q "camsim ready" camsim2.out && break; sleep 0.1; done
+    grep -q "camsim ready" camsim2.out || fail "the second camsim did not come up: $(cat camsim2.log)"
+
+    start=$(date +%s%N)
+    expect_status 0 run find --all-adapters --json --timeout 2
+    elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+    # At once, not one adapter after the other.
+    [ "$elapsed_ms" -lt 3500 ] || fail "two 2 s searches took $elapsed_ms ms"
+    got=$(jq -c '[.[] | [.adapter, .mac]] | sort' cli.out)
+    want=$(jq -nc --arg a "$LAB_PC_IF" --arg b "$LAB_PC2_IF" --arg m0 "$first" --arg m1 "$(camera_mac 1)" \
+      '[[$a, $m0], [$a, $m1], [$b, $m0], [$b, "02-54-53-00-02-01"]] | sort')
+    [ "$got" = "$want" ] || fail "listed $got, expected $want"
+    [ "$(jq -c '[.[].number]' cli.out)" = "[1,2,3,4]" ] || fail "numbers: $(cat cli.out)"
+    expect_status 0 run find --all-adapters --timeout 1
+    head -n 1 cli.out | grep -q "ADAPTER$" || fail "no adapter column: $(cat cli.out)"
+    grep -q "  Yard .* $LAB_PC2_IF$" cli.out || fail "the yard camera is not on $LAB_PC2_IF: $(cat cli.out)"
+    # Without it, the search goes through the adapter shown only.
+    expect_status 0 run find --json --timeout 1
+    [ "$(jq length cli.out)" -eq 2 ] || fail "find without --all-adapters listed $(cat cli.out)"
+    expect_status 2 run find --all-adapters --expect 2
+    ;;
+
   no_ack)
     expect_status 1 run set "$(camera_mac 0)" --description "Never acknowledged"
     grep -q "Settings write fail!" cli.err || fail "no failure message: $(cat cli.err)"
