@@ -28,6 +28,8 @@ if [ "${1:-}" = "--in-lab" ]; then
   build="$3"
   export QT_QPA_PLATFORM=offscreen
   export XDG_RUNTIME_DIR="$LAB_DIR/runtime"
+  # tessaly-cli find remembers the cameras it found: here, not in the user's cache.
+  export XDG_CACHE_HOME="$LAB_DIR/cache"
   mkdir -m 700 -p "$XDG_RUNTIME_DIR"
   window="$build/bench/tessaly-bench-window"
   bare="$build/bench/tessaly-bench-bare-window"

@@ -30,10 +30,8 @@ int ReadTimeout(const std::string& path, std::string_view key, int default_value
 }  // namespace
 
 ConfigEnvironment ConfigEnvironment::FromProcess() {
-  if (!HasUserConfigFolder())
-    return ConfigEnvironment{std::nullopt, std::nullopt, false, std::nullopt};
-  return ConfigEnvironment{Variable("XDG_CONFIG_HOME"), Variable("HOME"), true,
-                           Variable("XDG_CACHE_HOME")};
+  if (!HasUserConfigFolder()) return ConfigEnvironment{std::nullopt, std::nullopt, false};
+  return ConfigEnvironment{Variable("XDG_CONFIG_HOME"), Variable("HOME")};
 }
 
 std::string ConfigFileBesideExecutable(std::string_view executable_path,

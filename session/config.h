@@ -30,8 +30,6 @@ struct ConfigEnvironment {
   // False where the platform has no user's configuration folder (Windows): the file beside the
   // executable is then the only one.
   bool user_folder = true;
-  // Where small files the programs may lose go (the cameras of the last find).
-  std::optional<std::string> xdg_cache_home;
 
   static ConfigEnvironment FromProcess();
 };

@@ -13,15 +13,14 @@ namespace {
 constexpr std::size_t kMostRemembered = 4096;
 }  // namespace
 
-std::filesystem::path CameraCacheFile(const ConfigEnvironment& environment) {
-  if (!environment.user_folder) return {};
+std::filesystem::path CameraCacheFile(const std::optional<std::string>& xdg_cache_home,
+                                      const std::optional<std::string>& home) {
   std::filesystem::path folder;
   // As for the configuration: a relative value counts as unset.
-  if (environment.xdg_cache_home &&
-      std::filesystem::path(*environment.xdg_cache_home).is_absolute()) {
-    folder = *environment.xdg_cache_home;
-  } else if (environment.home && !environment.home->empty()) {
-    folder = std::filesystem::path(*environment.home) / ".cache";
+  if (xdg_cache_home && std::filesystem::path(*xdg_cache_home).is_absolute()) {
+    folder = *xdg_cache_home;
+  } else if (home && !home->empty()) {
+    folder = std::filesystem::path(*home) / ".cache";
   } else {
     return {};
   }

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "protocol/datagrams.h"
-#include "session/config.h"
 
 namespace tessaly::cli {
 
 // $XDG_CACHE_HOME/tessaly/cameras, or ~/.cache/tessaly/cameras when that is unset, empty or
-// relative; empty where there is no user folder or neither is known.
-std::filesystem::path CameraCacheFile(const ConfigEnvironment& environment);
+// relative; empty when neither is known. (Where it lives is the system's to say: CliSystem.)
+std::filesystem::path CameraCacheFile(const std::optional<std::string>& xdg_cache_home,
+                                      const std::optional<std::string>& home);
 
 // Writes the cameras' MAC addresses, one a line, whole or not at all (the folder is made when
 // missing). Nothing when written; otherwise why not.

@@ -56,8 +56,7 @@ int RunCli(int argc, const char* const* argv, CliContext& context) {
   // The shell's completion asks here, past the parser: the words need not make a whole command.
   if (argc >= 2 && std::string_view(argv[1]) == kCompleteCommand) {
     const std::vector<std::string> words(argv + 2, argv + argc);
-    const std::vector<std::string> macs =
-        RememberedCameras(CameraCacheFile(context.session.config_environment));
+    const std::vector<std::string> macs = RememberedCameras(context.system.CameraCacheFile());
     for (const std::string& word : CompleteCommandLine(app, words, macs)) {
       context.out << word << "\n";
     }

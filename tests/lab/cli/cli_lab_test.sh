@@ -287,17 +287,26 @@ with open(sys.argv[2], "w") as out:
 
     start=$(date +%s%N)
     expect_status 0 run find --all-adapters --json --timeout 2
+    got_json=$(cat cli.out)
     elapsed_ms=$((($(date +%s%N) - start) / 1000000))
-    # At once, not one adapter after the other.
-    [ "$elapsed_ms" -lt 3500 ] || fail "two 2 s searches took $elapsed_ms ms"
-    got=$(jq -c '[.[] | [.adapter, .mac]] | sort' cli.out)
-    want=$(jq -nc --arg a "$LAB_PC_IF" --arg b "$LAB_PC2_IF" --arg m0 "$first" --arg m1 "$(camera_mac 1)" \
+    # At once, not one adapter after the other (Wine's start-up in a fresh prefix is too slow to
+    # time; the code is the same).
+    if [ -z "${CLI_WRAPPER:-}" ] && [ "$elapsed_ms" -ge 3500 ]; then
+      fail "two 2 s searches took $elapsed_ms ms"
+    fi
+    got=$(jq -c '[.[] | [."adapter-ip", .mac]] | sort' cli.out)
+    want=$(jq -nc --arg a "$LAB_PC_ADDR" --arg b "$LAB_PC2_ADDR" --arg m0 "$first" --arg m1 "$(camera_mac 1)" \
       '[[$a, $m0], [$a, $m1], [$b, $m0], [$b, "02-54-53-00-02-01"]] | sort')
     [ "$got" = "$want" ] || fail "listed $got, expected $want"
     [ "$(jq -c '[.[].number]' cli.out)" = "[1,2,3,4]" ] || fail "numbers: $(cat cli.out)"
     expect_status 0 run find --all-adapters --timeout 1
-    head -n 1 cli.out | grep -q "ADAPTER$" || fail "no adapter column: $(cat cli.out)"
-    grep -q "  Yard .* $LAB_PC2_IF$" cli.out || fail "the yard camera is not on $LAB_PC2_IF: $(cat cli.out)"
+    head -n 1 cli.out | grep -q "ADAPTER" || fail "no adapter column: $(cat cli.out)"
+    if [ -z "${CLI_WRAPPER:-}" ]; then
+      # Linux names the adapter as the system does (Windows by its adapter name, a GUID).
+      [ "$(jq -r '.[] | select(."adapter-ip" == "'"$LAB_PC2_ADDR"'") | .adapter' <<<"$got_json" | sort -u)" = "$LAB_PC2_IF" ] ||
+        fail "adapter names: $got_json"
+      grep -q "  Yard .* $LAB_PC2_IF$" cli.out || fail "the yard camera is not on $LAB_PC2_IF: $(cat cli.out)"
+    fi
     # Without it, the search goes through the adapter shown only.
     expect_status 0 run find --json --timeout 1
     [ "$(jq length cli.out)" -eq 2 ] || fail "find without --all-adapters listed $(cat cli.out)"

@@ -91,7 +91,7 @@ class FindCommand final : public Command {
     Start();
     const std::vector<AdapterSearch> searches = SearchEveryAdapter();
     std::vector<CameraRecord> found;
-    std::vector<std::string> adapters;
+    std::vector<AdapterRecord> adapters;  // the one each camera of found answered on
     std::set<MacAddress> remembered;
     std::vector<CameraRecord> distinct;
     bool failed = false;
@@ -103,7 +103,7 @@ class FindCommand final : public Command {
       }
       for (const CameraRecord& camera : search.cameras) {
         found.push_back(camera);
-        adapters.push_back(search.adapter.interface_name);
+        adapters.push_back(search.adapter);
         if (remembered.insert(camera.mac_address()).second) distinct.push_back(camera);
       }
     }
@@ -112,13 +112,15 @@ class FindCommand final : public Command {
       nlohmann::json list = nlohmann::json::array();
       for (std::size_t i = 0; i < found.size(); ++i) {
         nlohmann::json camera = CameraJson(found[i], static_cast<int>(i) + 1);
-        camera["adapter"] = SystemJson(adapters[i]);
+        camera["adapter"] = SystemJson(adapters[i].interface_name);
+        camera["adapter-ip"] = SystemJson(adapters[i].ip_address);
         list.push_back(std::move(camera));
       }
       context().out << DumpJson(list) << "\n";
     } else if (!found.empty()) {
       std::vector<std::string> shown;
-      for (const std::string& name : adapters) shown.push_back(SystemShown(name));
+      for (const AdapterRecord& adapter : adapters)
+        shown.push_back(SystemShown(adapter.interface_name));
       context().out << CameraTableText(found, shown);
     }
     if (found.empty()) {
@@ -132,7 +134,7 @@ class FindCommand final : public Command {
   // the last list as it was. A file that cannot be written fails nothing.
   void Remember(std::span<const CameraRecord> found) {
     if (found.empty()) return;
-    const auto file = CameraCacheFile(context().session.config_environment);
+    const auto file = context().system.CameraCacheFile();
     if (file.empty()) return;
     if (const auto problem = RememberCameras(file, found)) {
       context().err << "tessaly-cli: note: the cameras found are not remembered for completion: "
