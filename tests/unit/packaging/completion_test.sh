@@ -16,6 +16,7 @@ printf '02-54-53-00-00-01\n02-54-53-00-00-02\nnot a mac\n02-54-53-0A-00-03\n' \
 
 # Prints COMPREPLY, one a line, for the words given (the last is being completed).
 complete_words() {
+  # shellcheck disable=SC2016  # expanded by the inner bash
   env -i PATH="$work/bin:/usr/bin:/bin" XDG_CACHE_HOME="${CACHE:-$work/cache}" HOME="$work" \
     bash --norc --noprofile -c '
       source "$1"; shift
@@ -26,6 +27,7 @@ complete_words() {
 }
 
 failures=0
+one_line() { tr '\n' ' ' <<<"$1" | sed 's/ *$//'; }
 # expect WORDS... -- WANTED...: COMPREPLY must be WANTED, in order.
 expect() {
   local -a words=() wanted=()
@@ -34,9 +36,10 @@ expect() {
   wanted=("$@")
   local got want
   got=$(complete_words "${words[@]}" | grep -v '^$' || true)
-  want=$( ((${#wanted[@]})) && printf '%s\n' "${wanted[@]}" || true)
+  want=""
+  if [ ${#wanted[@]} -gt 0 ]; then want=$(printf '%s\n' "${wanted[@]}"); fi
   if [ "$got" != "$want" ]; then
-    echo "FAIL: tessaly-cli ${words[*]}<TAB> offered [$(echo $got)], expected [$(echo $want)]"
+    echo "FAIL: tessaly-cli ${words[*]}<TAB> offered [$(one_line "$got")], expected [$(one_line "$want")]"
     failures=$((failures + 1))
   fi
 }
@@ -49,7 +52,7 @@ expect_among() {
   got=$(complete_words "${words[@]}")
   for want in "$@"; do
     if ! grep -qx -- "$want" <<<"$got"; then
-      echo "FAIL: tessaly-cli ${words[*]}<TAB> does not offer $want: [$(echo $got)]"
+      echo "FAIL: tessaly-cli ${words[*]}<TAB> does not offer $want: [$(one_line "$got")]"
       failures=$((failures + 1))
     fi
   done
