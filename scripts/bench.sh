@@ -28,6 +28,8 @@ if [ "${1:-}" = "--in-lab" ]; then
   build="$3"
   export QT_QPA_PLATFORM=offscreen
   export XDG_RUNTIME_DIR="$LAB_DIR/runtime"
+  # tessaly-cli find remembers the cameras it found: here, not in the user's cache.
+  export XDG_CACHE_HOME="$LAB_DIR/cache"
   mkdir -m 700 -p "$XDG_RUNTIME_DIR"
   window="$build/bench/tessaly-bench-window"
   bare="$build/bench/tessaly-bench-bare-window"
@@ -42,14 +44,14 @@ if [ "${1:-}" = "--in-lab" ]; then
   note() { echo "$1 $2" >>"$results"; }
   say() { echo "bench: $*" >&2; }
 
-  say "1/6 burst: 64 cameras at once, search_timeout 1"
+  say "1/7 burst: 64 cameras at once, search_timeout 1"
   "$with_camsim" "$camsim" --cameras 64 -- lab_pc "$window" find --timeout 1 --runs 3 >"$out/burst"
   "$with_camsim" "$camsim" --cameras 64 -- \
     lab_pc "$window" find --timeout 1 --runs 3 --way description >"$out/burst-base"
   note burst "$(field rows <"$out/burst" | sort -n | head -1)"
   note burst_base "$(field rows <"$out/burst-base" | sort -n | tail -1)"
 
-  say "2/6 scale: 1000 cameras, 200 ms jitter, tessaly-cli find --timeout 2"
+  say "2/7 scale: 1000 cameras, 200 ms jitter, tessaly-cli find --timeout 2"
   "$with_camsim" "$camsim" --cameras 1000 --answer-jitter 200 -- \
     lab_pc "$cli" find --timeout 2 --json --interface "$LAB_PC_IF" >"$out/scale.json"
   "$with_camsim" "$camsim" --cameras 1000 --answer-jitter 200 -- \
@@ -57,13 +59,13 @@ if [ "${1:-}" = "--in-lab" ]; then
   note scale "$(python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); print(len(d["cameras"] if isinstance(d, dict) else d))' "$out/scale.json")"
   note scale_base "$(field rows <"$out/scale-base")"
 
-  say "3/6 find overshoot: no camera, search_timeout 1, five runs"
+  say "3/7 find overshoot: no camera, search_timeout 1, five runs"
   lab_pc "$window" find --timeout 1 --runs 5 >"$out/overshoot"
   lab_pc "$window" find --timeout 1 --runs 5 --way description >"$out/overshoot-base"
   note overshoot "$(field elapsed_ms <"$out/overshoot" | awk '{print $1-1000}' | median)"
   note overshoot_base "$(field elapsed_ms <"$out/overshoot-base" | awk '{print $1-1000}' | median)"
 
-  say "4/6 save latency: one camera acknowledging after 50 ms, five writes"
+  say "4/7 save latency: one camera acknowledging after 50 ms, five writes"
   "$with_camsim" "$camsim" --cameras 1 --ack-delay 50 -- \
     lab_pc "$window" save --timeout 1 --runs 5 >"$out/save"
   "$with_camsim" "$camsim" --cameras 1 --ack-delay 50 -- \
@@ -72,13 +74,13 @@ if [ "${1:-}" = "--in-lab" ]; then
   note save "$(field latency_ms <"$out/save" | awk '{print $1-50}' | median)"
   note save_base "$(field latency_ms <"$out/save-base" | awk '{print $1-50}' | median)"
 
-  say "5/6 idle cost: CPU time of a 5 s search with no camera"
+  say "5/7 idle cost: CPU time of a 5 s search with no camera"
   lab_pc "$window" find --timeout 5 >"$out/idle"
   lab_pc "$window" find --timeout 5 --way slices >"$out/idle-base"
   note idle "$(field cpu_ms <"$out/idle")"
   note idle_base "$(field cpu_ms <"$out/idle-base")"
 
-  say "6/6 start-up and peak memory, five starts each"
+  say "6/7 start-up and peak memory, five starts each"
   for _ in 1 2 3 4 5; do
     BENCH_T0_NS=$(date +%s%N) lab_pc "$window" startup >>"$out/startup"
     BENCH_T0_NS=$(date +%s%N) lab_pc "$bare" >>"$out/startup-base"
@@ -87,6 +89,28 @@ if [ "${1:-}" = "--in-lab" ]; then
   note startup_base "$(field shown_ms <"$out/startup-base" | median)"
   note rss "$(field peak_rss_kb <"$out/startup" | median)"
   note rss_base "$(field peak_rss_kb <"$out/startup-base" | median)"
+
+  say "7/7 tessaly-cli set: one camera answering at once, search_timeout 5, five runs"
+  printf '[system]\nsearch_timeout=5\nsave_timeout=5\n' >"$out/cli.ini"
+  # Process start to exit, from the shell's clock; the baseline listens the full search, as every
+  # command did before it could end once its camera had answered.
+  # shellcheck disable=SC2016  # expanded by the inner shell
+  "$with_camsim" "$camsim" --cameras 1 -- bash -c '
+    mac=$(python3 -c "import json,sys; print(json.load(open(sys.argv[1]))[\"cameras\"][0][\"mac_address\"])" "$CAMSIM_STATE")
+    timed() {
+      local t0 status=0
+      t0=$(date +%s%N)
+      lab_pc "$@" >/dev/null || status=$?
+      echo "status=$status elapsed_ms=$(awk -v a="$t0" -v b="$(date +%s%N)" "BEGIN {print (b - a) / 1e6}")"
+    }
+    for run in 1 2 3 4 5; do
+      timed "$1" set "$mac" --description "Bench $run" --config "$2/cli.ini" >>"$2/set"
+    done
+    timed "$1" find --config "$2/cli.ini" >>"$2/set-base"
+  ' bench "$cli" "$out"
+  grep -qv 'status=0' "$out/set" "$out/set-base" && note set_failed 1
+  note set_exit "$(field elapsed_ms <"$out/set" | median)"
+  note set_exit_base "$(field elapsed_ms <"$out/set-base" | median)"
   exit 0
 fi
 
@@ -216,6 +240,10 @@ for key, label in (("RespondToPageValues", "7a. Respond datagrams recognised →
     value = num(key)
     rows.append((label, fmt(value, "/s"), fmt(copy, "/s") + " (copying 528 bytes)", "—",
                  "measured" if value else "not measured"))
+
+row("8. `tessaly-cli set MAC --description X`, search_timeout 5 s: process start to exit (median of 5)",
+    "set_exit", "set_exit_base", " ms", 1, "≤ 100 ms",
+    lambda v, b: v <= 100 and "set_failed" not in r, "`find`: the full search")
 
 def ratio(a, b):
     va, vb = num(a), num(b)

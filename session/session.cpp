@@ -35,13 +35,16 @@ bool Session::WaitForAdapter(const NoAdapterQuestion& ask, NetworkParamsRead par
 bool Session::ApplyOutgoingInterface(TUdpBase& endpoint) const {
   if (network_->adapter_count() == 0) return false;
   // A limited broadcast would otherwise follow the default route, or fail without one.
-  const AdapterRecord& shown = network_->adapters().front();
-  if (!shown.interface_name.empty()) {
-    endpoint.SetOutgoingInterface(shown.interface_name);
-  } else {
-    endpoint.SetOutgoingInterfaceIndex(shown.interface_index);
-  }
+  ApplyOutgoingInterface(endpoint, network_->adapters().front());
   return true;
+}
+
+void Session::ApplyOutgoingInterface(TUdpBase& endpoint, const AdapterRecord& adapter) {
+  if (!adapter.interface_name.empty()) {
+    endpoint.SetOutgoingInterface(adapter.interface_name);
+  } else {
+    endpoint.SetOutgoingInterfaceIndex(adapter.interface_index);
+  }
 }
 
 bool Session::Start(const NoAdapterQuestion& ask, TUdpBase& endpoint) {

@@ -61,6 +61,8 @@ class Session {
   // its interface name when it has one, else by its index. Returns false, changing nothing, when
   // the table is empty.
   bool ApplyOutgoingInterface(TUdpBase& endpoint) const;
+  // The same for any adapter of the table (a search through every adapter at once).
+  static void ApplyOutgoingInterface(TUdpBase& endpoint, const AdapterRecord& adapter);
 
   // The three steps in order: configuration, adapter wait, outgoing interface. Returns false
   // when the user gave up, with the endpoint unchanged.

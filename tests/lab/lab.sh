@@ -2,7 +2,8 @@
 # The network lab: two network namespaces joined by a veth pair, so that tests and demos can
 # broadcast without a single datagram leaving the machine.
 #
-#   tests/lab/lab.sh [--no-default-route] [--pc-resolv FILE] [--cameras-resolv FILE] -- CMD ARGS...
+#   tests/lab/lab.sh [--no-default-route] [--pc-resolv FILE] [--cameras-resolv FILE]
+#                    [--second-segment] -- CMD ARGS...
 #   tests/lab/lab.sh [same options] --shell
 #
 # Builds a "pc" and a "cameras" namespace (names unique per run), joins them with a veth pair
@@ -23,6 +24,11 @@
 # --no-default-route   the pc side gets no default route (the cameras side keeps its own)
 # --pc-resolv FILE     becomes /etc/resolv.conf inside the pc namespace (through
 # --cameras-resolv FILE  /etc/netns/<ns>/resolv.conf, which ip netns exec bind-mounts)
+# --second-segment     a second camera network: a third namespace ("cameras 2") joined to the pc
+#                      namespace by a veth pair of its own, in 10.204.X.0/24 (same X), so the pc
+#                      has two adapters; adds LAB_CAM2_NS, LAB_PC2_IF, LAB_CAM2_IF, LAB_PC2_ADDR,
+#                      LAB_CAM2_ADDR and the helper lab_cam2. The pc side's default route stays
+#                      on the first pair.
 # --shell              instead of CMD: an interactive shell with the same environment
 #
 # Whatever happens -- CMD fails, Ctrl-C, SIGTERM -- everything is torn down on the way out: CMD's
@@ -62,11 +68,13 @@ no_default_route=0
 pc_resolv=""
 cam_resolv=""
 shell=0
+second_segment=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --no-default-route) no_default_route=1; shift ;;
     --pc-resolv) [ $# -ge 2 ] || usage; pc_resolv="$2"; shift 2 ;;
     --cameras-resolv) [ $# -ge 2 ] || usage; cam_resolv="$2"; shift 2 ;;
+    --second-segment) second_segment=1; shift ;;
     --shell) shell=1; shift ;;
     --) shift; break ;;
     -h|--help) usage ;;
@@ -121,7 +129,7 @@ remove_namespace() {
 sweep_stale_labs() {
   local ns owner
   for ns in $(ip netns list 2>/dev/null | awk '{print $1}'); do
-    if [[ "$ns" =~ ^tly-(pc|cam)-([0-9]+)-[0-9a-f]{4}$ ]]; then
+    if [[ "$ns" =~ ^tly-(pc|cam|cam2)-([0-9]+)-[0-9a-f]{4}$ ]]; then
       owner="${BASH_REMATCH[2]}"
       if ! kill -0 "$owner" 2>/dev/null; then
         echo "lab.sh: removing $ns left behind by process $owner" >&2
@@ -134,11 +142,16 @@ sweep_stale_labs() {
 suffix=$(printf '%04x' $((RANDOM % 65536)))
 pc_ns="tly-pc-$$-$suffix"
 cam_ns="tly-cam-$$-$suffix"
+cam2_ns="tly-cam2-$$-$suffix"
+pc2_if="tq$$$suffix"
+cam2_if="td$$$suffix"
 pc_if="tp$$$suffix"     # at most 2 + 7 + 4 = 13 characters
 cam_if="tc$$$suffix"
 subnet=$((RANDOM % 256))
 pc_addr="10.203.$subnet.1"
 cam_addr="10.203.$subnet.2"
+pc2_addr="10.204.$subnet.1"
+cam2_addr="10.204.$subnet.2"
 prefix=24
 lab_dir=""
 cmd_pid=""
@@ -155,6 +168,7 @@ teardown() {
   fi
   remove_namespace "$pc_ns"
   remove_namespace "$cam_ns"
+  remove_namespace "$cam2_ns"
   [ -n "$lab_dir" ] && rm -rf "$lab_dir"
   exit "$status"
 }
@@ -178,6 +192,16 @@ if [ "$no_default_route" -eq 0 ]; then
   ip -n "$pc_ns" route add default dev "$pc_if"
 fi
 ip -n "$cam_ns" route add default dev "$cam_if"
+if [ "$second_segment" -eq 1 ]; then
+  ip netns add "$cam2_ns"
+  ip link add "$pc2_if" netns "$pc_ns" type veth peer name "$cam2_if" netns "$cam2_ns"
+  ip -n "$cam2_ns" link set lo up
+  ip -n "$pc_ns" addr add "$pc2_addr/$prefix" dev "$pc2_if"
+  ip -n "$cam2_ns" addr add "$cam2_addr/$prefix" dev "$cam2_if"
+  ip -n "$pc_ns" link set "$pc2_if" up
+  ip -n "$cam2_ns" link set "$cam2_if" up
+  ip -n "$cam2_ns" route add default dev "$cam2_if"
+fi
 if [ -n "$pc_resolv" ]; then
   mkdir -p "/etc/netns/$pc_ns"
   cp "$pc_resolv" "/etc/netns/$pc_ns/resolv.conf"
@@ -188,7 +212,9 @@ if [ -n "$cam_resolv" ]; then
 fi
 
 mkdir "$lab_dir/bin"
-for side in pc cam; do
+sides="pc cam"
+[ "$second_segment" -eq 1 ] && sides="pc cam cam2"
+for side in $sides; do
   ns_var="${side}_ns"
   cat >"$lab_dir/bin/lab_$side" <<EOF
 #!/bin/sh
@@ -201,6 +227,10 @@ done
 export LAB_PC_NS="$pc_ns" LAB_CAM_NS="$cam_ns" LAB_PC_IF="$pc_if" LAB_CAM_IF="$cam_if"
 export LAB_PC_ADDR="$pc_addr" LAB_CAM_ADDR="$cam_addr" LAB_PREFIX="$prefix"
 export LAB_BROADCAST="10.203.$subnet.255" LAB_DIR="$lab_dir"
+if [ "$second_segment" -eq 1 ]; then
+  export LAB_CAM2_NS="$cam2_ns" LAB_PC2_IF="$pc2_if" LAB_CAM2_IF="$cam2_if"
+  export LAB_PC2_ADDR="$pc2_addr" LAB_CAM2_ADDR="$cam2_addr"
+fi
 export PATH="$lab_dir/bin:$PATH"
 
 if [ "$shell" -eq 1 ]; then

@@ -35,17 +35,20 @@ std::string Pad(std::string text, std::size_t width) {
 
 }  // namespace
 
-std::string CameraTableText(std::span<const CameraRecord> cameras) {
+std::string CameraTableText(std::span<const CameraRecord> cameras,
+                            std::span<const std::string> adapters) {
+  const bool with_adapters = !adapters.empty();
   std::vector<std::vector<std::string>> rows;
   rows.emplace_back();
   for (const CameraListColumn& column : kCameraListColumns) rows.back().emplace_back(column.title);
-  int number = 1;
-  for (const CameraRecord& record : cameras) {
+  if (with_adapters) rows.back().emplace_back("ADAPTER");
+  for (std::size_t i = 0; i < cameras.size(); ++i) {
     rows.emplace_back();
-    for (const std::string& cell : CameraListCells(record, number++))
+    for (const std::string& cell : CameraListCells(cameras[i], static_cast<int>(i) + 1))
       rows.back().push_back(TerminalTextFromWindows1252(cell));
+    if (with_adapters) rows.back().push_back(i < adapters.size() ? adapters[i] : std::string());
   }
-  std::vector<std::size_t> widths(kCameraListColumns.size(), 0);
+  std::vector<std::size_t> widths(rows.front().size(), 0);
   for (const auto& row : rows) {
     for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], Width(row[i]));
   }
@@ -121,8 +124,8 @@ std::string DescribeParameterDatagram(const ParameterDatagram& datagram) {
         const char* separator = " (";
         for (const PageEntry& entry : kPageTable) {
           if (!entry.is_choice() || entry.field->name != field.name) continue;
-          const int index = entry.image_bits != nullptr ? image.*entry.image_bits
-                                                        : options.*entry.option_bits;
+          const int index =
+              entry.image_bits != nullptr ? image.*entry.image_bits : options.*entry.option_bits;
           out << separator << entry.key << ' ' << index;
           separator = ", ";
         }

@@ -19,8 +19,10 @@ namespace tessaly::cli {
 using ::tessaly::CameraJson;
 using ::tessaly::PageValueJson;
 
-// The find table: the columns of kCameraListColumns, padded.
-std::string CameraTableText(std::span<const CameraRecord> cameras);
+// The find table: the columns of kCameraListColumns, padded; with adapters (one text per camera,
+// already fit for the terminal), an ADAPTER column last.
+std::string CameraTableText(std::span<const CameraRecord> cameras,
+                            std::span<const std::string> adapters = {});
 
 // "key: value" lines of every setting, the same keys as CameraJson.
 std::string CameraDetailText(const CameraRecord& record, int number);

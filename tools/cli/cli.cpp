@@ -4,9 +4,13 @@
 #include <exception>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "tools/cli/camera_cache.h"
 #include "tools/cli/command.h"
+#include "tools/cli/completion.h"
 
 namespace tessaly::cli {
 namespace {
@@ -48,6 +52,16 @@ int RunCli(int argc, const char* const* argv, CliContext& context) {
   commands.push_back(MakeAssignCommand(context));
   commands.push_back(MakeDiagnoseCommand(context));
   for (const auto& command : commands) command->Declare(app);
+
+  // The shell's completion asks here, past the parser: the words need not make a whole command.
+  if (argc >= 2 && std::string_view(argv[1]) == kCompleteCommand) {
+    const std::vector<std::string> words(argv + 2, argv + argc);
+    const std::vector<std::string> macs = RememberedCameras(context.system.CameraCacheFile());
+    for (const std::string& word : CompleteCommandLine(app, words, macs)) {
+      context.out << word << "\n";
+    }
+    return kExitOk;
+  }
 
   try {
     app.parse(argc, argv);

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <ostream>
+#include <thread>
 
 #include "base/terminal_text.h"
 #include "base/windows1252.h"
@@ -132,8 +133,11 @@ std::vector<MacAddress> SearchGoal::MissingFrom(std::span<const CameraRecord> fo
 
 SearchSummary Command::Search(const SearchGoal& goal, const std::string& reason) {
   const std::string seconds = std::to_string(SearchTimeout()) + " s";
+  const auto full_time = [&](const std::string& why) {
+    return "searching for cameras (" + seconds + ", all of it: " + why + ")...";
+  };
   if (!reason.empty()) {
-    Progress("searching for cameras (" + seconds + ", all of it: " + reason + ")...");
+    Progress(full_time(reason));
   } else if (goal.Open()) {
     Progress("searching for cameras (" + seconds + ")...");
   } else {
@@ -141,7 +145,21 @@ SearchSummary Command::Search(const SearchGoal& goal, const std::string& reason)
   }
   SearchLimits limits{kCliSearchCapacity, true, {}};
   if (!goal.Open() && reason.empty()) {
-    limits.enough = [&goal](std::span<const CameraRecord> found) { return goal.MetBy(found); };
+    bool listen_on = false;
+    limits.enough = [&](std::span<const CameraRecord> found) {
+      if (listen_on) return false;
+      // Called after each record kept: the newest is the only one not asked about yet.
+      const CameraRecord& newest = found.back();
+      if (goal.full_time_for && goal.macs.contains(newest.mac_address())) {
+        if (const std::string why = goal.full_time_for(newest); !why.empty()) {
+          listen_on = true;
+          EndProgress();
+          Progress(full_time(why));
+          return false;
+        }
+      }
+      return goal.MetBy(found);
+    };
   }
   const SearchSummary summary =
       SearchCameras(*client_, context_.clock, SearchTimeout(), limits, cameras_);
@@ -151,6 +169,49 @@ SearchSummary Command::Search(const SearchGoal& goal, const std::string& reason)
                  << kCliSearchCapacity << " cameras were left out\n";
   }
   return summary;
+}
+
+std::vector<Command::AdapterSearch> Command::SearchEveryAdapter() {
+  const std::span<const AdapterRecord> adapters = session_->network().adapters();
+  std::vector<AdapterSearch> searches(adapters.size());
+  // Made here, one by one; each thread then has its own endpoint and waiter.
+  std::vector<std::unique_ptr<TUdpClient>> clients;
+  for (std::size_t i = 0; i < adapters.size(); ++i) {
+    searches[i].adapter = adapters[i];
+    clients.push_back(std::make_unique<TUdpClient>());
+    clients.back()->SetReceiveBufferSize(kLargeReceiveBufferSize);
+    Session::ApplyOutgoingInterface(*clients.back(), adapters[i]);
+  }
+  const int timeout = SearchTimeout();
+  Progress("searching for cameras through " + std::to_string(adapters.size()) + " adapters (" +
+           std::to_string(timeout) + " s)...");
+  const SearchLimits limits{kCliSearchCapacity, true, {}};
+  {
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < searches.size(); ++i) {
+      threads.emplace_back([&, i] {
+        AdapterSearch& search = searches[i];
+        try {
+          search.summary =
+              SearchCameras(*clients[i], context_.clock, timeout, limits, search.cameras);
+        } catch (const std::exception& error) {
+          search.error = MessageOnOneLine(error.what());
+        } catch (...) {
+          search.error = "the search failed";
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+  }
+  EndProgress();
+  for (const AdapterSearch& search : searches) {
+    if (search.summary.dropped_table_full > 0) {
+      context_.err << "tessaly-cli: " << SystemShown(search.adapter.interface_name) << ": "
+                   << search.summary.dropped_table_full << " answers beyond " << kCliSearchCapacity
+                   << " cameras were left out\n";
+    }
+  }
+  return searches;
 }
 
 SettingsWriteOutcome Command::Write(const ParameterDatagram& datagram) {

@@ -5,6 +5,7 @@
 // camera, and the progress line on standard error. Each command is a subclass in commands/ that
 // declares its own options and runs.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -58,6 +59,9 @@ struct SearchOptions {
 struct SearchGoal {
   std::set<MacAddress> macs;
   std::size_t count = 0;
+  // Asked of each camera of macs as it answers: why the search has to listen its full time after
+  // all (set's address checks need every camera), or empty when it need not.
+  std::function<std::string(const CameraRecord&)> full_time_for;
 
   bool Open() const { return macs.empty() && count == 0; }
   // Whether the cameras found meet the goal.
@@ -100,8 +104,20 @@ class Command {
   int AckTimeout();
 
   // Searches through the endpoint; the cameras found are cameras(). The search ends once the goal
-  // is met; reason, when given, says on the progress line why it listens its full time.
+  // is met, unless reason is given or goal.full_time_for gives one for a camera that answered:
+  // then it listens its full time and the progress line says why.
   SearchSummary Search(const SearchGoal& goal = {}, const std::string& reason = {});
+  // What one adapter's search found, when every adapter searches.
+  struct AdapterSearch {
+    AdapterRecord adapter;
+    std::vector<CameraRecord> cameras;  // one per MAC address, in order of arrival
+    SearchSummary summary;
+    std::string error;  // the socket's message when this adapter's search failed
+  };
+  // Searches through each adapter of the session's table at once, each through an endpoint of
+  // its own that sends by that adapter, for the full time-out; in the table's order. A socket
+  // error ends that adapter's search only.
+  std::vector<AdapterSearch> SearchEveryAdapter();
   // Sends the datagram and waits for the acknowledgement.
   SettingsWriteOutcome Write(const ParameterDatagram& datagram);
 

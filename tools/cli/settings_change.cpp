@@ -1,6 +1,7 @@
 #include "tools/cli/settings_change.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/windows1252.h"
 #include "protocol/secure_clear.h"
@@ -101,6 +102,23 @@ SettingsChange::Value& SettingsChange::Keep(const PageEntry& entry) {
 bool SettingsChange::Sets(const PageEntry& entry) const {
   return std::any_of(values_.begin(), values_.end(),
                      [&](const Value& value) { return value.entry == &entry; });
+}
+
+bool SettingsChange::TouchesAddress() const {
+  static constexpr std::array kAddressEntries{
+      &PageEntryOf(&PageValues::network_type), &PageEntryOf(&PageValues::ip_address),
+      &PageEntryOf(&PageValues::subnet_mask), &PageEntryOf(&PageValues::gateway)};
+  return std::any_of(kAddressEntries.begin(), kAddressEntries.end(),
+                     [&](const PageEntry* entry) { return Sets(*entry); });
+}
+
+std::string FullSearchReason(const SettingsChange& change, const CameraRecord& camera) {
+  if (!change.TouchesAddress()) return {};
+  // The network the datagram will carry: the change's, else the camera's as the window shows it.
+  PageValues page = PageValuesFromRecord(camera);
+  change.ApplyTo(page);
+  if (page.network_type != kFixedNetworkItem) return {};
+  return "a fixed address is checked against every camera that answers";
 }
 
 std::string SettingValueHelp(const PageEntry& entry) {

@@ -44,6 +44,8 @@ class SettingsChange {
   bool empty() const { return values_.empty(); }
   // Whether a value was kept for the entry.
   bool Sets(const PageEntry& entry) const;
+  // Whether it changes a setting that decides a fixed address: network, ip, mask or gateway.
+  bool TouchesAddress() const;
 
  private:
   struct Value {
@@ -56,6 +58,11 @@ class SettingsChange {
 
   std::vector<Value> values_;
 };
+
+// Why set has to hear every camera on the segment before it writes this change to camera, or
+// empty when it need not: the change touches the address and the camera's network is or becomes
+// fixed, so the new address is checked against every address in use.
+std::string FullSearchReason(const SettingsChange& change, const CameraRecord& camera);
 
 // The option text for an entry's values in --help: "fixed|pppoe|dhcp", "text, at most 40".
 std::string SettingValueHelp(const PageEntry& entry);

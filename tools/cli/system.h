@@ -5,6 +5,7 @@
 // One implementation per platform, in the backend folder the build chooses.
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ class CliSystem {
   // Whether the routing table has a default route; nothing when it cannot be read.
   virtual std::optional<bool> HasDefaultRoute() = 0;
   virtual FirewallReading ReadFirewall() = 0;
+  // Where find keeps the MAC addresses it found for the shell's completion; empty: nowhere (the
+  // default, and Windows, whose shells complete no MAC addresses).
+  virtual std::filesystem::path CameraCacheFile() { return {}; }
 };
 
 // How long a firewall tool may take before it is stopped.

@@ -12,6 +12,8 @@ cli="$1"
 scenario="$2"
 [ -n "${LAB_DIR:-}" ] || { echo "run me under tests/lab/lab.sh" >&2; exit 1; }
 cd "$LAB_DIR"
+# find remembers the cameras it found: here, not in the user's own cache.
+export XDG_CACHE_HOME="$LAB_DIR/cache"
 printf '[system]\nsearch_timeout=1\nsave_timeout=2\n' >cli.ini
 
 fail() {
@@ -87,6 +89,15 @@ case "$scenario" in
     expect_status 0 run find
     [ "$(grep -c '^[0-9]' cli.out)" -eq "$(jq '.cameras | length' "$CAMSIM_STATE")" ] ||
       fail "the table has not one row per camera: $(cat cli.out)"
+    # find remembers what it found for the shell's completion; a cache it cannot write costs
+    # nothing but a note.
+    [ "$(tr '\n' ' ' <"$XDG_CACHE_HOME/tessaly/cameras")" = "$(jq -r '.cameras[].mac_address' "$CAMSIM_STATE" | tr '\n' ' ')" ] ||
+      fail "cache holds $(cat "$XDG_CACHE_HOME/tessaly/cameras")"
+    rm -rf "$XDG_CACHE_HOME"
+    echo "a file where the folder belongs" >"$XDG_CACHE_HOME"
+    expect_status 0 run find --json
+    [ "$(jq length cli.out)" -eq "$(jq '.cameras | length' "$CAMSIM_STATE")" ] || fail "$(cat cli.out)"
+    grep -q "not remembered for completion" cli.err || fail "no note: $(cat cli.err)"
     ;;
 
   set)
@@ -194,6 +205,112 @@ with open(sys.argv[2], "w") as out:
     expect_status 0 run set "$plain" --description "Öffnung € ${twenty}"
     check_state changed before.json "$CAMSIM_STATE" "$plain" \
       "{\"camera_description\": \"Öffnung € ${twenty}\"}" || fail "camsim state: see above"
+    ;;
+
+  early_end)
+    # With a 5 s search, show and set end once their camera has answered; set listens its full
+    # time only when it gives a fixed address, which is checked against every camera.
+    printf '[system]\nsearch_timeout=5\nsave_timeout=2\n' >cli.ini
+    mac=$(camera_mac 1)
+    [ "$(jq -r '.cameras[0].network_type' "$CAMSIM_STATE")" = 0 ] || fail "fixture: camera 1 is not fixed"
+    quick() {  # $1: what ran; fails unless the last timed run took less than 2.5 s
+      [ "$elapsed_ms" -lt 2500 ] || fail "$1 took $elapsed_ms ms with a 5 s search"
+    }
+    timed() {
+      local start
+      start=$(date +%s%N)
+      expect_status "$@"
+      elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+    }
+    timed 0 run show "$mac" --json
+    quick "show MAC"
+    [ "$(jq -r .mac cli.out)" = "$mac" ] || fail "show listed $(cat cli.out)"
+    timed 0 run show 2 --json
+    quick "show 2"
+    timed 0 run set "$mac" --description "Quick"
+    quick "set --description"
+    [ "$(jq -r '.cameras[1].camera_description' "$CAMSIM_STATE")" = Quick ] || fail "not written"
+    # Camera 2 uses PPPoE: an address stored for later ends early too.
+    timed 0 run set "$mac" --ip 192.168.1.80
+    quick "set --ip on a PPPoE camera"
+    timed 0 run set "$(camera_mac 0)" --ip 192.168.1.81 --timeout 2
+    [ "$elapsed_ms" -ge 2000 ] || fail "set --ip on a fixed camera ended after $elapsed_ms ms"
+    timed 0 run set "$mac" --network fixed --ip 192.168.1.82 --timeout 2
+    [ "$elapsed_ms" -ge 2000 ] || fail "set --network fixed ended after $elapsed_ms ms"
+    [ "$(jq -c '.cameras[1] | [.network_type, .ip_address]' "$CAMSIM_STATE")" = '[0,"192.168.1.82"]' ] ||
+      fail "not written: $(jq -c '.cameras[1]' "$CAMSIM_STATE")"
+    # The progress line, shown on a terminal only, says why.
+    lab_pc script -qec "$cli set $(camera_mac 2) --network fixed --ip 192.168.1.83 --timeout 1 --config $LAB_DIR/cli.ini" \
+      /dev/null >tty.out 2>&1 || true
+    grep -q "all of it: a fixed address is checked against every camera" tty.out ||
+      fail "no reason on the progress line: $(cat -v tty.out)"
+    ;;
+
+  expect)
+    # Two cameras answer; find waits for those expected and names who did not answer.
+    printf '[system]\nsearch_timeout=5\nsave_timeout=2\n' >cli.ini
+    first=$(camera_mac 0)
+    second=$(camera_mac 1)
+    start=$(date +%s%N)
+    expect_status 0 run find --expect 2 --json
+    expect_status 0 run find --mac "$second" --mac "$first"
+    expect_status 0 run find --mac "$first,$second" --json
+    elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+    [ "$elapsed_ms" -lt 6000 ] || fail "three finds that end early took $elapsed_ms ms"
+    [ "$(jq length cli.out)" -eq 2 ] || fail "find --mac listed $(cat cli.out)"
+    expect_status 1 run find --expect 3 --timeout 1 --json
+    [ "$(jq length cli.out)" -eq 2 ] || fail "what answered is not listed: $(cat cli.out)"
+    grep -q "2 of 3 cameras expected answered" cli.err || fail "$(cat cli.err)"
+    absent=02-54-53-EE-EE-EE
+    expect_status 1 run find --mac "$first" --mac "$absent" --timeout 1
+    grep -q "^1 " cli.out || fail "what answered is not listed: $(cat cli.out)"
+    grep -qx "tessaly-cli: no answer from $absent" cli.err || fail "$(cat cli.err)"
+    if grep -q "$first" cli.err; then fail "names a camera that answered: $(cat cli.err)"; fi
+    expect_status 2 run find --mac 02-54-53-EE-EE
+    grep -q -- "--mac: \"02-54-53-EE-EE\" is not a MAC address" cli.err || fail "$(cat cli.err)"
+    ;;
+
+  all_adapters)
+    # Two camera networks, one adapter each: camsim's two cameras on the first, and on the second
+    # a camera of its own and one with the MAC address of the first network's camera 1.
+    [ -n "${LAB_CAM2_NS:-}" ] || fail "run me under lab.sh --second-segment"
+    first=$(camera_mac 0)
+    printf '{"cameras": [{"mac_address": "%s", "camera_description": "On both"},
+      {"mac_address": "02-54-53-00-02-01", "camera_description": "Yard"}]}\n' "$first" >second.json
+    : >camsim2.out
+    lab_cam2 "$CAMSIM" --interface "$LAB_CAM2_IF" --records second.json --lifetime 120 \
+      >camsim2.out 2>camsim2.log &
+    camsim2=$!
+    trap 'kill $camsim2 2>/dev/null || true' EXIT
+    for _ in $(seq 100); do grep -q "camsim ready" camsim2.out && break; sleep 0.1; done
+    grep -q "camsim ready" camsim2.out || fail "the second camsim did not come up: $(cat camsim2.log)"
+
+    start=$(date +%s%N)
+    expect_status 0 run find --all-adapters --json --timeout 2
+    got_json=$(cat cli.out)
+    elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+    # At once, not one adapter after the other (Wine's start-up in a fresh prefix is too slow to
+    # time; the code is the same).
+    if [ -z "${CLI_WRAPPER:-}" ] && [ "$elapsed_ms" -ge 3500 ]; then
+      fail "two 2 s searches took $elapsed_ms ms"
+    fi
+    got=$(jq -c '[.[] | [."adapter-ip", .mac]] | sort' cli.out)
+    want=$(jq -nc --arg a "$LAB_PC_ADDR" --arg b "$LAB_PC2_ADDR" --arg m0 "$first" --arg m1 "$(camera_mac 1)" \
+      '[[$a, $m0], [$a, $m1], [$b, $m0], [$b, "02-54-53-00-02-01"]] | sort')
+    [ "$got" = "$want" ] || fail "listed $got, expected $want"
+    [ "$(jq -c '[.[].number]' cli.out)" = "[1,2,3,4]" ] || fail "numbers: $(cat cli.out)"
+    expect_status 0 run find --all-adapters --timeout 1
+    head -n 1 cli.out | grep -q "ADAPTER" || fail "no adapter column: $(cat cli.out)"
+    if [ -z "${CLI_WRAPPER:-}" ]; then
+      # Linux names the adapter as the system does (Windows by its adapter name, a GUID).
+      [ "$(jq -r '.[] | select(."adapter-ip" == "'"$LAB_PC2_ADDR"'") | .adapter' <<<"$got_json" | sort -u)" = "$LAB_PC2_IF" ] ||
+        fail "adapter names: $got_json"
+      grep -q "  Yard .* $LAB_PC2_IF$" cli.out || fail "the yard camera is not on $LAB_PC2_IF: $(cat cli.out)"
+    fi
+    # Without it, the search goes through the adapter shown only.
+    expect_status 0 run find --json --timeout 1
+    [ "$(jq length cli.out)" -eq 2 ] || fail "find without --all-adapters listed $(cat cli.out)"
+    expect_status 2 run find --all-adapters --expect 2
     ;;
 
   no_ack)

@@ -26,12 +26,6 @@
 namespace tessaly::cli {
 namespace {
 
-// The settings that decide a fixed address: a change of any of them is checked against the
-// subnet and the addresses in use.
-constexpr std::array kAddressEntries{
-    &PageEntryOf(&PageValues::network_type), &PageEntryOf(&PageValues::ip_address),
-    &PageEntryOf(&PageValues::subnet_mask), &PageEntryOf(&PageValues::gateway)};
-
 // Keeps the process out of core dumps and debuggers for as long as passwords are held.
 class SecretsGuard {
  public:
@@ -113,7 +107,10 @@ class SetCommand final : public Command {
     }
 
     Start();
-    Search();
+    // The search ends once the camera answered, unless the address checks need every camera.
+    Search({{*ParseMacAddress(mac_)}, 0, [&change](const CameraRecord& camera) {
+              return FullSearchReason(change, camera);
+            }});
     const CameraRecord& camera = Camera(mac_, false);
 
     // The camera's pages as the window shows them, then only the given changes.
@@ -125,10 +122,7 @@ class SetCommand final : public Command {
                     << Shown(MessageOnOneLine(InvalidInputMessage(*build.refused))) << "\n";
       return kExitFailed;
     }
-    const bool address_changed =
-        std::any_of(kAddressEntries.begin(), kAddressEntries.end(),
-                    [&](const PageEntry* entry) { return change.Sets(*entry); });
-    const auto warnings = AddressWarnings(*build.datagram, address_changed);
+    const auto warnings = AddressWarnings(*build.datagram, change.TouchesAddress());
     for (const std::string& warning : warnings)
       context().err << "tessaly-cli: warning: " << Shown(warning) << "\n";
     const bool stopped = !warnings.empty() && !force_;

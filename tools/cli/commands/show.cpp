@@ -1,15 +1,34 @@
 // tessaly-cli show: search and print every setting of one camera.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <ostream>
 #include <string>
 
+#include "base/addresses.h"
 #include "protocol/camera_listing.h"
 #include "tools/cli/camera_output.h"
 #include "tools/cli/command.h"
 
 namespace tessaly::cli {
 namespace {
+
+// The search may end once the camera named has answered: by its MAC address, or as many
+// cameras as its number. A name that is neither is refused before anything goes out.
+SearchGoal GoalFor(const std::string& name) {
+  SearchGoal goal;
+  if (const auto mac = ParseMacAddress(name)) {
+    goal.macs.insert(*mac);
+  } else if (!name.empty() &&
+             std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    // A number past any table listens its full time; Camera then says how many answered.
+    if (name.size() < 9) goal.count = std::stoul(name);
+  } else {
+    throw Stop{kExitUsage,
+               "\"" + name + "\" is not a MAC address like 02-54-53-00-00-01 nor a camera number"};
+  }
+  return goal;
+}
 
 class ShowCommand final : public Command {
  public:
@@ -22,8 +41,9 @@ class ShowCommand final : public Command {
   }
 
   int Run() override {
+    const SearchGoal goal = GoalFor(name_);
     Start();
-    Search();
+    Search(goal);
     const CameraRecord& camera = Camera(name_, true);
     if (options().json) {
       context().out << DumpJson(CameraJson(camera, NumberOf(camera))) << "\n";

@@ -12,11 +12,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "platform/system_tool.h"
+#include "tools/cli/camera_cache.h"
 #include "tools/cli/secret_input.h"
 #include "tools/cli/system.h"
 
@@ -137,6 +140,15 @@ class PosixSystem final : public CliSystem {
       }
     }
     return false;
+  }
+
+  std::filesystem::path CameraCacheFile() override {
+    const auto variable = [](const char* name) -> std::optional<std::string> {
+      const char* value = std::getenv(name);
+      if (value == nullptr) return std::nullopt;
+      return std::string(value);
+    };
+    return cli::CameraCacheFile(variable("XDG_CACHE_HOME"), variable("HOME"));
   }
 
   FirewallReading ReadFirewall() override {
