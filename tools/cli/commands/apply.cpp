@@ -105,6 +105,9 @@ class ApplyCommand final : public WritingCommand {
       Finish(steps, "nothing written; --force writes anyway");
       return kExitFailed;
     }
+    if (missing) {
+      context().err << "tessaly-cli: a camera of the plan did not answer (not found)\n";
+    }
     if (!yes_) {
       Finish(steps, "this is the plan; nothing written without --yes");
       return missing ? kExitFailed : kExitOk;
@@ -202,6 +205,18 @@ class ApplyCommand final : public WritingCommand {
     return failed;
   }
 
+  // Texts in quotes, so an empty one or one with spaces shows as such; a quote inside shows as
+  // \" (a backslash is doubled already).
+  static std::string ShownValue(const PageEntry& entry, const std::string& value) {
+    if (entry.max_length() == 0) return Shown(value);
+    std::string text = "\"";
+    for (const char c : Shown(value)) {
+      if (c == '"') text += '\\';
+      text += c;
+    }
+    return text + "\"";
+  }
+
   void PrintPlan(const std::vector<Step>& steps) {
     std::ostream& out = context().out;
     for (const Step& step : steps) {
@@ -223,8 +238,9 @@ class ApplyCommand final : public WritingCommand {
           width = std::max(width, change.entry->key.size());
         for (const SettingDifference& change : step.changes) {
           const std::string key(change.entry->key);
-          out << "  " << key << std::string(width - key.size() + 2, ' ') << Shown(change.from)
-              << " -> " << Shown(change.to) << "\n";
+          out << "  " << key << std::string(width - key.size() + 2, ' ')
+              << ShownValue(*change.entry, change.from) << " -> "
+              << ShownValue(*change.entry, change.to) << "\n";
         }
       }
     }
