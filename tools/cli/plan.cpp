@@ -189,8 +189,7 @@ std::vector<CsvRecord> SplitCsv(std::string_view text) {
           ++line;
         }
       } else {
-        ++at;  // the comma
-        if (at == text.size()) record.cells.emplace_back();
+        ++at;  // the comma; at the very end it leaves one empty cell, made next round
       }
     }
     // A blank line is no record.
@@ -276,14 +275,13 @@ void ReadJson(std::string_view text, const PlanReading& reading, Plan& plan) {
     throw PlanError(std::string("not valid JSON: ") + error.what());
   }
   RowBuilder builder(plan, reading);
+  // It starts with '{' or '[' (DetectPlanFormat): one camera, or an array of them.
   if (document.is_object()) {
     ReadJsonCamera(document, "camera 1", builder);
-  } else if (document.is_array()) {
+  } else {
     for (std::size_t i = 0; i < document.size(); ++i) {
       ReadJsonCamera(document[i], "camera " + std::to_string(i + 1), builder);
     }
-  } else {
-    throw PlanError("the JSON is neither an array of cameras nor one camera");
   }
 }
 
