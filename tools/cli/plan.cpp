@@ -230,8 +230,8 @@ void ReadCsv(std::string_view text, const PlanReading& reading, Plan& plan) {
     const CsvRecord& record = records[r];
     PlanRow& row = builder.Start("line " + std::to_string(record.line));
     if (record.cells.size() != keys.size()) {
-      throw PlanError(row.where + ": " + std::to_string(record.cells.size()) + " cells, the header " +
-                      std::to_string(keys.size()));
+      throw PlanError(row.where + ": " + std::to_string(record.cells.size()) +
+                      " cells, the header " + std::to_string(keys.size()));
     }
     if (mac_column >= 0) builder.Mac(row, record.cells[static_cast<std::size_t>(mac_column)]);
     for (std::size_t c = 0; c < keys.size(); ++c) {

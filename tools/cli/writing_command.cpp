@@ -81,17 +81,16 @@ void WritingCommand::ReadPasswords(Secrets& passwords) {
   for (const std::string& key : prompted_) {
     std::optional<std::string> secret = cli.system.ReadSecret(key + ": ");
     if (!secret) {
-      throw Stop{kExitUsage, "--password " + key + ": no terminal to ask on (use --password-stdin " +
-                                 key + ")"};
+      throw Stop{kExitUsage, "--password " + key +
+                                 ": no terminal to ask on (use --password-stdin " + key + ")"};
     }
     take("--password " + key, key, secret);
   }
 }
 
-std::vector<std::string> WritingCommand::AddressWarnings(const ParameterDatagram& datagram,
-                                                         bool address_changed,
-                                                         const std::set<MacAddress>& skip,
-                                                         std::span<const AddressHolder> more) const {
+std::vector<std::string> WritingCommand::AddressWarnings(
+    const ParameterDatagram& datagram, bool address_changed, const std::set<MacAddress>& skip,
+    std::span<const AddressHolder> more) const {
   if (!address_changed || datagram.Number(parameter::kNetworkType) != kFixedNetworkItem) {
     return {};
   }
@@ -154,10 +153,9 @@ std::map<MacAddress, Confirmation> WritingCommand::Confirm(
   for (const MacAddress& mac : pending) {
     const auto seen = still.find(mac);
     results[mac] = {false, "acknowledged, not confirmed: " +
-                               (seen != still.end()
-                                    ? seen->second
-                                    : "it did not answer within " +
-                                          std::to_string(verify_seconds_) + " s")};
+                               (seen != still.end() ? seen->second
+                                                    : "it did not answer within " +
+                                                          std::to_string(verify_seconds_) + " s")};
   }
   return results;
 }

@@ -1,5 +1,7 @@
 // Site plans read from CSV and JSON, and what a write should leave a camera answering.
 
+#include "tools/cli/plan.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,7 +13,6 @@
 #include "protocol/page_model.h"
 #include "protocol/page_table.h"
 #include "protocol/parameter_builder.h"
-#include "tools/cli/plan.h"
 #include "tools/cli/written_settings.h"
 
 namespace tessaly::cli {
@@ -49,7 +50,8 @@ TEST(Plan, ReadsCsvAndJsonAlike) {
        R"([{"number": 1, "mac": ")" + mac_one +
            R"(", "ip-in-use": "10.0.0.9", "firmware": "V1", "raw": {"network_type": 0},
             "description": "Gate, \"north\"", "quality": "low", "network": null, "hour": 6},
-           {"mac": ")" + mac_two + R"(", "description": "Yard", "colour": "red"}])",
+           {"mac": ")" +
+           mac_two + R"(", "description": "Yard", "colour": "red"}])",
        {"colour"}},
   };
   for (const Case& c : cases) {
@@ -181,9 +183,9 @@ TEST(WrittenSettings, TheRecordAfterAWriteHoldsWhatWasSentAndKeepsTheRest) {
   for (const SettingDifference& d : DifferingSettings(before, after)) {
     changed.push_back(std::string(d.entry->key) + ": " + d.from + " -> " + d.to);
   }
-  EXPECT_THAT(changed, testing::ElementsAre("description: Front door -> Back door",
-                                            "quality: high -> low", "network: dhcp -> fixed",
-                                            "ip: 192.168.1.20 -> 192.168.1.40"));
+  EXPECT_THAT(changed,
+              testing::ElementsAre("description: Front door -> Back door", "quality: high -> low",
+                                   "network: dhcp -> fixed", "ip: 192.168.1.20 -> 192.168.1.40"));
   EXPECT_TRUE(DifferingSettings(after, after).empty());
 }
 

@@ -185,10 +185,10 @@ class ApplyCommand final : public WritingCommand {
       const Ipv4Address address =
           record.Address(fixed ? record::kIpAddress : record::kUsedIpAddress);
       if (AddressNumber(address) == 0) continue;
-      planned.push_back({step.row->mac,
-                         {"camera " + FormatMacAddress(step.row->mac) + " of the plan (" +
-                              step.row->where + ")",
-                          address}});
+      planned.push_back(
+          {step.row->mac,
+           {"camera " + FormatMacAddress(step.row->mac) + " of the plan (" + step.row->where + ")",
+            address}});
     }
     bool failed = false;
     for (Step& step : steps) {

@@ -71,8 +71,8 @@ class SetCommand final : public WritingCommand {
     const SecretsGuard guard(context().system, asks_for_passwords);
     // Every value is checked, once, before anything goes on the network: the file's first, then
     // the options on top of them.
-    std::unique_ptr<SettingsChange> change = from_.empty() ? std::make_unique<SettingsChange>()
-                                                           : ReadFromFile();
+    std::unique_ptr<SettingsChange> change =
+        from_.empty() ? std::make_unique<SettingsChange>() : ReadFromFile();
     for (const auto& [key, value] : values_) {
       if (subcommand().count("--" + key) == 0) continue;
       if (auto problem = change->Add(*FindPageEntry(key), value)) throw Stop{kExitUsage, *problem};
