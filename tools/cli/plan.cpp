@@ -271,7 +271,8 @@ void ReadJson(std::string_view text, const PlanReading& reading, Plan& plan) {
   json document;
   try {
     document = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& error) {
+  } catch (const json::exception& error) {
+    // A syntax error, or a number too large for any value (out of range).
     throw PlanError(std::string("not valid JSON: ") + error.what());
   }
   RowBuilder builder(plan, reading);

@@ -121,6 +121,7 @@ TEST(Plan, RefusesWhatCannotBeReadNamingWhere) {
        "camera 1, key \"quality\": boolean is no value for it"},
       {"[{\"mac\": \"" + one + "\",}]", "not valid JSON"},
       {"[1, 2", "not valid JSON"},
+      {"[{\"hour\": 1e999}]", "not valid JSON"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
