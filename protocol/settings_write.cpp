@@ -3,13 +3,26 @@
 #include <algorithm>
 #include <array>
 #include <ostream>
+#include <span>
 
 #include "protocol/exchange_common.h"
 
 namespace tessaly {
 
+namespace {
+
+// Whether the bytes received open with the search answer's text.
+bool IsSearchAnswer(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= kRespondMagic.size() &&
+         std::equal(kRespondMagic.begin(), kRespondMagic.end(), bytes.begin(),
+                    [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; });
+}
+
+}  // namespace
+
 SettingsWriteOutcome WriteSettings(UdpEndpoint& endpoint, Clock& clock, Waiter& waiter,
-                                   std::int32_t save_timeout_s, const ParameterDatagram& datagram) {
+                                   std::int32_t save_timeout_s, const ParameterDatagram& datagram,
+                                   LateSearchAnswers late) {
   SettingsWriteOutcome outcome;
   PrepareBroadcast(endpoint, kSettingsPort);
   // A late search answer or another camera's ack still queued would otherwise be judged as the
@@ -37,6 +50,13 @@ SettingsWriteOutcome WriteSettings(UdpEndpoint& endpoint, Clock& clock, Waiter& 
                                  kBufferSize - outcome.received_count, 0);
     }
     ++outcome.receives;
+    const auto bytes = std::span<std::uint8_t>(buffer).subspan(
+        static_cast<std::size_t>(outcome.received_count), static_cast<std::size_t>(received.length));
+    if (late == LateSearchAnswers::kSkipped && IsSearchAnswer(bytes)) {
+      std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
+      ++outcome.skipped_search_answers;
+      received = {};
+    }
     outcome.truncated = outcome.truncated || received.truncated;
     outcome.received_count += received.length;
     outcome.elapsed_ms = clock.TickCount() - start;
@@ -49,9 +69,9 @@ SettingsWriteOutcome WriteSettings(UdpEndpoint& endpoint, Clock& clock, Waiter& 
 }
 
 SettingsWriteOutcome WriteSettings(UdpEndpoint& endpoint, Clock& clock, std::int32_t save_timeout_s,
-                                   const ParameterDatagram& datagram) {
+                                   const ParameterDatagram& datagram, LateSearchAnswers late) {
   SocketWaiter waiter(endpoint, clock);
-  return WriteSettings(endpoint, clock, waiter, save_timeout_s, datagram);
+  return WriteSettings(endpoint, clock, waiter, save_timeout_s, datagram, late);
 }
 
 namespace {
@@ -71,6 +91,9 @@ std::ostream& operator<<(std::ostream& out, const SettingsWriteOutcome& outcome)
       << " after " << outcome.elapsed_ms << " ms: " << outcome.received_count << " bytes in "
       << outcome.receives << " receives";
   if (outcome.truncated) out << " (truncated)";
+  if (outcome.skipped_search_answers > 0) {
+    out << ", " << outcome.skipped_search_answers << " late search answers skipped";
+  }
   if (outcome.discarded_before_send > 0) {
     out << ", " << outcome.discarded_before_send << " stale discarded";
   }

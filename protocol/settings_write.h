@@ -27,8 +27,16 @@ struct SettingsWriteOutcome {
   int receives = 0;                 // receive slices of up to 100 ms
   int discarded_before_send = 0;    // stale datagrams dropped before the send
   bool truncated = false;           // a datagram was longer than the room left
+  int skipped_search_answers = 0;   // late search answers passed over (LateSearchAnswers::kSkipped)
   std::uint32_t elapsed_ms = 0;
 };
+
+// What the wait for the acknowledgement makes of a camera's answer to the search. The window
+// counts its bytes like any others: its search listened its whole time, so an answer still coming
+// is no answer to anything and the write is rightly judged unacknowledged. The command line ends
+// its search once the cameras it needs have answered, while the others' answers may still be on
+// their way; it skips datagrams that open with the search answer's text.
+enum class LateSearchAnswers { kCounted, kSkipped };
 
 // Prepares the endpoint (Active, BroadcastEnabled, Host "255.255.255.255", Port 15600), drops
 // datagrams already waiting, sends the 656 bytes in one datagram and gathers what arrives into a
@@ -39,10 +47,12 @@ struct SettingsWriteOutcome {
 // room left counts as the bytes that fit; every other socket error propagates. The waiter does
 // the waiting.
 SettingsWriteOutcome WriteSettings(UdpEndpoint& endpoint, Clock& clock, Waiter& waiter,
-                                   std::int32_t save_timeout_s, const ParameterDatagram& datagram);
+                                   std::int32_t save_timeout_s, const ParameterDatagram& datagram,
+                                   LateSearchAnswers late = LateSearchAnswers::kCounted);
 // The same with a SocketWaiter on the endpoint and the clock.
 SettingsWriteOutcome WriteSettings(UdpEndpoint& endpoint, Clock& clock, std::int32_t save_timeout_s,
-                                   const ParameterDatagram& datagram);
+                                   const ParameterDatagram& datagram,
+                                   LateSearchAnswers late = LateSearchAnswers::kCounted);
 
 std::ostream& operator<<(std::ostream& out, const SettingsWriteOutcome& outcome);
 

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <ostream>
 #include <random>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "base/terminal_text.h"
 #include "protocol/codecs.h"
@@ -23,11 +26,26 @@ constexpr const char* kFooter =
     "Examples:\n"
     "  tessaly-camsim --cameras 5 --verbose\n"
     "  tessaly-camsim --records cams.json --state now.json\n"
+    "  tessaly-camsim --cameras 3 --ack-without-apply 02-54-53-00-00-02\n"
     "  tessaly-camsim --bind 127.0.0.1 --search-port 0 --settings-port 0 --lifetime 30\n"
     "Once both ports are open it prints: camsim ready search=PORT settings=PORT";
 
 std::string CheckMac(const std::string& text) {
   return ParseMacAddress(text) ? "" : "expected a MAC address like 02-54-53-00-00-01";
+}
+
+std::string CheckMacOrNothing(const std::string& text) {
+  return text.empty() ? "" : CheckMac(text);
+}
+
+// An option given alone sets every; followed by MAC addresses, it names those cameras.
+void SelectCameras(const CLI::Option& option, const std::vector<std::string>& texts, bool& every,
+                   std::set<MacAddress>& macs) {
+  if (option.count() == 0) return;
+  for (const std::string& text : texts) {
+    if (!text.empty()) macs.insert(*ParseMacAddress(text));
+  }
+  every = macs.empty();
 }
 
 std::string CheckAddress(const std::string& text) {
@@ -73,7 +91,19 @@ int RunCamsim(int argc, const char* const* argv, std::ostream& out, std::ostream
                                          "Settings port (default 15600; 0 picks a free one)");
   search_option->check(CLI::Range(0, 65535));
   settings_option->check(CLI::Range(0, 65535));
-  app.add_flag("--no-ack", faults.no_ack, "Apply settings but never acknowledge");
+  // Given alone, these options concern every camera; followed by MAC addresses, those only.
+  std::vector<std::string> no_ack_texts;
+  std::vector<std::string> without_apply_texts;
+  auto* no_ack_option =
+      app.add_option("--no-ack", no_ack_texts,
+                     "Apply settings but never acknowledge (every camera, or those named)")
+          ->expected(0, CLI::detail::expected_max_vector_size)
+          ->check(CheckMacOrNothing, "[MAC...]");
+  auto* without_apply_option =
+      app.add_option("--ack-without-apply", without_apply_texts,
+                     "Acknowledge settings but keep the old ones (every camera, or those named)")
+          ->expected(0, CLI::detail::expected_max_vector_size)
+          ->check(CheckMacOrNothing, "[MAC...]");
   app.add_option("--ack-mac", ack_mac_text, "Acknowledge with this MAC address instead")
       ->check(CheckMac, "MAC");
   app.add_flag("--split-ack", faults.split_ack, "Send the ack as 16 bytes, then 6 bytes");
@@ -122,6 +152,9 @@ int RunCamsim(int argc, const char* const* argv, std::ostream& out, std::ostream
     // --help ends here with 0; every refusal gets one status, whatever CLI11 numbers it.
     return app.exit(error, out, err) == 0 ? 0 : 2;
   }
+  SelectCameras(*no_ack_option, no_ack_texts, faults.no_ack, faults.no_ack_macs);
+  SelectCameras(*without_apply_option, without_apply_texts, faults.ack_without_apply,
+                faults.ack_without_apply_macs);
   if (!ack_mac_text.empty()) faults.ack_mac = ParseMacAddress(ack_mac_text);
   if (*respond_size_option) faults.respond_size = respond_size;
   if (!*seed_option) seed = std::random_device{}();

@@ -74,12 +74,15 @@ Reaction Simulator::ApplySettings(const ParameterDatagram& datagram, const Peer&
     }
     return {};
   }
-  ApplyParameterDatagram(*camera, datagram);
-  if (log_ != nullptr) *log_ << "applied settings to " << FormatMacAddress(target) << '\n';
-
   Reaction reaction;
-  reaction.changed = true;
-  if (faults_.no_ack) return reaction;
+  if (faults_.ack_without_apply || faults_.ack_without_apply_macs.contains(target)) {
+    if (log_ != nullptr) *log_ << "kept the old settings of " << FormatMacAddress(target) << '\n';
+  } else {
+    ApplyParameterDatagram(*camera, datagram);
+    if (log_ != nullptr) *log_ << "applied settings to " << FormatMacAddress(target) << '\n';
+    reaction.changed = true;
+  }
+  if (faults_.no_ack || faults_.no_ack_macs.contains(target)) return reaction;
   for (std::uint32_t i = 0; i < faults_.ack_junk_count; ++i) {
     reaction.sends.push_back({Port::kSettings, from, JunkBytes(), faults_.ack_delay_ms});
   }

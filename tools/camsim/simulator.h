@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <optional>
 #include <random>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,7 +35,10 @@ std::ostream& operator<<(std::ostream& out, const Peer& peer);
 
 // Misbehaviour on request. The defaults make a well-behaved camera.
 struct Faults {
-  bool no_ack = false;                  // apply the settings, never acknowledge
+  bool no_ack = false;                            // apply the settings, never acknowledge
+  std::set<MacAddress> no_ack_macs{};             // the same for these cameras only
+  bool ack_without_apply = false;                 // acknowledge settings, keep the old ones
+  std::set<MacAddress> ack_without_apply_macs{};  // the same for these cameras only
   std::optional<MacAddress> ack_mac{};  // acknowledge with this MAC instead of the camera's
   bool split_ack = false;               // the 16 magic bytes, then the 6 MAC bytes
   std::uint32_t ack_delay_ms = 0;

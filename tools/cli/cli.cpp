@@ -34,6 +34,8 @@ constexpr const char* kIntroduction =
     "  printf '%s\\n' \"$PW\" | tessaly-cli set 02-54-53-00-00-01 \\\n"
     "      --password-stdin current-admin-password\n"
     "  tessaly-cli assign --from 192.168.1.50 --all --yes\n"
+    "  tessaly-cli apply site.csv --yes --verify\n"
+    "  tessaly-cli set 02-54-53-00-00-02 --from saved.json --description \"Gate\"\n"
     "  tessaly-cli diagnose\n";
 
 }  // namespace
@@ -50,6 +52,7 @@ int RunCli(int argc, const char* const* argv, CliContext& context) {
   commands.push_back(MakeShowCommand(context));
   commands.push_back(MakeSetCommand(context));
   commands.push_back(MakeAssignCommand(context));
+  commands.push_back(MakeApplyCommand(context));
   commands.push_back(MakeDiagnoseCommand(context));
   for (const auto& command : commands) command->Declare(app);
 

@@ -218,7 +218,8 @@ SettingsWriteOutcome Command::Write(const ParameterDatagram& datagram) {
   Progress("waiting for the acknowledgement of " + FormatMacAddress(datagram.mac_address()) +
            " (up to " + std::to_string(AckTimeout()) + " s)...");
   const SettingsWriteOutcome outcome =
-      WriteSettings(*client_, context_.clock, AckTimeout(), datagram);
+      // The search may have ended before every camera answered: their answers are not the reply.
+      WriteSettings(*client_, context_.clock, AckTimeout(), datagram, LateSearchAnswers::kSkipped);
   EndProgress();
   return outcome;
 }

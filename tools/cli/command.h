@@ -155,6 +155,7 @@ std::unique_ptr<Command> MakeFindCommand(CliContext& context);
 std::unique_ptr<Command> MakeShowCommand(CliContext& context);
 std::unique_ptr<Command> MakeSetCommand(CliContext& context);
 std::unique_ptr<Command> MakeAssignCommand(CliContext& context);
+std::unique_ptr<Command> MakeApplyCommand(CliContext& context);
 std::unique_ptr<Command> MakeDiagnoseCommand(CliContext& context);
 
 }  // namespace tessaly::cli

@@ -207,6 +207,18 @@ with open(sys.argv[2], "w") as out:
       "{\"camera_description\": \"Öffnung € ${twenty}\"}" || fail "camsim state: see above"
     ;;
 
+  late_answers)
+    # set ends its search once its camera answered, while the seven others' answers are still
+    # coming (spread over 400 ms) and the acknowledgement takes 250 ms: every write is judged by
+    # its acknowledgement, not by a search answer that came in before it.
+    printf '[system]\nsearch_timeout=5\nsave_timeout=2\n' >cli.ini
+    for i in 0 1 2 3; do
+      expect_status 0 run set "$(camera_mac "$i")" --description "Late $i"
+      [ "$(jq -r ".cameras[$i].camera_description" "$CAMSIM_STATE")" = "Late $i" ] ||
+        fail "camera $i not written: $(cat cli.err)"
+    done
+    ;;
+
   early_end)
     # With a 5 s search, show and set end once their camera has answered; set listens its full
     # time only when it gives a fixed address, which is checked against every camera.
@@ -311,6 +323,148 @@ with open(sys.argv[2], "w") as out:
     expect_status 0 run find --json --timeout 1
     [ "$(jq length cli.out)" -eq 2 ] || fail "find without --all-adapters listed $(cat cli.out)"
     expect_status 2 run find --all-adapters --expect 2
+    ;;
+
+  apply_plans)
+    # A CSV plan (a quoted description with a comma and quotes, a byte order mark, CR LF), then a
+    # camera saved with show --json and applied as printed.
+    one=$(camera_mac 0)
+    three=$(camera_mac 2)
+    printf '\xef\xbb\xbfmac,description,network,ip,mask,gateway,quality\r\n%s,"Gate, ""north""",fixed,192.168.1.40,255.255.255.0,192.168.1.1,low\r\n%s,Yard,,,,,\r\n' \
+      "$one" "$three" >plan.csv
+    cp "$CAMSIM_STATE" before.json
+    expect_status 0 run apply plan.csv
+    check_state unchanged before.json "$CAMSIM_STATE" || fail "the plan wrote without --yes"
+    grep -qF '  description  "Entrance camera, ground floor 0123456789" -> "Gate, \"north\""' cli.out ||
+      fail "no from -> to: $(cat cli.out)"
+    grep -qF '  ip           192.168.1.10 -> 192.168.1.40' cli.out || fail "$(cat cli.out)"
+    grep -q "nothing written without --yes" cli.err || fail "$(cat cli.err)"
+    expect_status 0 run apply plan.csv --yes
+    [ "$(grep -c ' written and acknowledged$' cli.out)" -eq 2 ] || fail "lines: $(cat cli.out)"
+    expect_status 0 run find --json
+    [ "$(jq -c --arg m "$one" '.[] | select(.mac == $m) | [.description, .network, .ip, .quality]' cli.out)" = \
+      '["Gate, \"north\"","fixed","192.168.1.40","low"]' ] || fail "found again: $(cat cli.out)"
+    [ "$(jq -r '.cameras[2].camera_description' "$CAMSIM_STATE")" = Yard ] || fail "camera 3"
+    [ "$(jq -r '.cameras[2].ip_address' "$CAMSIM_STATE")" = 192.168.1.12 ] || fail "empty cell wrote"
+    # Applied again, nothing changes and nothing is sent.
+    expect_status 0 run apply plan.csv --yes
+    [ "$(grep -c ' unchanged, not written$' cli.out)" -eq 2 ] || fail "again: $(cat cli.out)"
+    # JSON: camera 2 as show --json prints it (read-only keys and all), with a new description.
+    two=$(camera_mac 1)
+    expect_status 0 run show "$two" --json
+    jq '.description = "Saved and applied" | [.]' cli.out >plan.json
+    cp "$CAMSIM_STATE" before.json
+    expect_status 0 run apply plan.json --yes --json
+    [ "$(jq -c '[.[] | [.mac, .outcome, .changes.description.to]]' cli.out)" = \
+      "[[\"$two\",\"acknowledged\",\"Saved and applied\"]]" ] || fail "json: $(cat cli.out)"
+    check_state changed before.json "$CAMSIM_STATE" "$two" \
+      '{"camera_description": "Saved and applied"}' || fail "camsim state: see above"
+    ;;
+
+  apply_checks)
+    one=$(camera_mac 0)
+    two=$(camera_mac 1)
+    three=$(camera_mac 2)
+    cp "$CAMSIM_STATE" before.json
+    # Two rows giving one address.
+    printf 'mac,network,ip\n%s,fixed,192.168.1.50\n%s,fixed,192.168.1.50\n' "$one" "$two" >dup.csv
+    expect_status 1 run apply dup.csv --yes
+    grep -q "192.168.1.50 is already used by camera $two of the plan (line 3)" cli.err ||
+      fail "duplicate: $(cat cli.err)"
+    grep -q "nothing written; --force writes anyway" cli.err || fail "$(cat cli.err)"
+    # The address of a camera outside the plan, and of this PC.
+    printf 'mac,network,ip\n%s,fixed,192.168.1.10\n' "$two" >taken.csv
+    expect_status 1 run apply taken.csv --yes
+    grep -q "192.168.1.10 is already used by camera $one" cli.err || fail "taken: $(cat cli.err)"
+    printf 'mac,network,ip\n%s,fixed,%s\n' "$two" "$LAB_PC_ADDR" >pc.csv
+    expect_status 1 run apply pc.csv --yes
+    grep -q "is already used by this PC" cli.err || fail "this PC: $(cat cli.err)"
+    # A password column, a bad row, an unknown column: nothing is sent.
+    printf 'mac,description,new-admin-password\n%s,x,secret\n' "$one" >password.csv
+    expect_status 2 run apply password.csv --yes
+    grep -qF 'column "new-admin-password": passwords are never read from a file' cli.err ||
+      fail "password: $(cat cli.err)"
+    printf 'mac,description\n%s,fine\n%s,"a,b",extra\n' "$one" "$two" >cells.csv
+    expect_status 2 run apply cells.csv --yes
+    grep -qF "line 3: 3 cells, the header 2" cli.err || fail "cells: $(cat cli.err)"
+    printf 'mac,descripton\n%s,typo\n' "$one" >unknown.csv
+    expect_status 1 run apply unknown.csv --yes
+    grep -qF "descripton is no setting" cli.err || fail "unknown: $(cat cli.err)"
+    check_state unchanged before.json "$CAMSIM_STATE" || fail "a refused plan reached a camera"
+    # Camera 1 moves off .10, which frees it for camera 3 in the same plan.
+    printf 'mac,network,ip\n%s,fixed,192.168.1.20\n%s,fixed,192.168.1.10\n' "$one" "$three" >move.csv
+    expect_status 0 run apply move.csv --yes
+    [ "$(jq -c '[.cameras[] | .ip_address]' "$CAMSIM_STATE")" = \
+      '["192.168.1.20","192.168.1.11","192.168.1.10"]' ] || fail "moved: $(jq -c . "$CAMSIM_STATE")"
+    ;;
+
+  apply_partial)
+    # Camera 2 does not acknowledge (camsim --no-ack for it alone); 02-54-53-00-00-99 is absent.
+    one=$(camera_mac 0)
+    two=$(camera_mac 1)
+    printf 'mac,description\n%s,First\n%s,Second\n02-54-53-00-00-99,Absent\n' "$one" "$two" >plan.csv
+    expect_status 1 run apply plan.csv
+    grep -qx '02-54-53-00-00-99 (line 4): not found' cli.out || fail "dry run: $(cat cli.out)"
+    expect_status 1 run apply plan.csv --yes --ack-timeout 1
+    want=$(printf '%s written and acknowledged\n%s written, not acknowledged\n02-54-53-00-00-99 not found' "$one" "$two")
+    [ "$(grep -E 'acknowledged$|not found$' cli.out | grep -v '(line')" = "$want" ] ||
+      fail "per-camera lines: $(cat cli.out)"
+    [ "$(jq -r '.cameras[1].camera_description' "$CAMSIM_STATE")" = Second ] ||
+      fail "camera 2 did not apply"
+    expect_status 1 run apply plan.csv --yes --ack-timeout 1 --json
+    [ "$(jq -c '[.[].outcome]' cli.out)" = '["unchanged","unchanged","not found"]' ] ||
+      fail "json: $(cat cli.out)"
+    ;;
+
+  set_from)
+    one=$(camera_mac 0)
+    three=$(camera_mac 2)
+    expect_status 0 run show "$one" --json
+    cp cli.out saved.json
+    cp "$CAMSIM_STATE" before.json
+    # Without --with-address the network page stays; the description on the command line wins.
+    expect_status 0 run set "$three" --from saved.json --description "Copy"
+    python3 - before.json "$CAMSIM_STATE" <<'EOF'
+import json, sys
+before = json.load(open(sys.argv[1]))["cameras"]
+after = json.load(open(sys.argv[2]))["cameras"]
+src, old, new = before[0], before[2], after[2]
+for key in ("smtp_domain", "email_sender", "email_receiver", "email_copy", "email_account",
+            "email_hour", "email_minute", "email_trigger_count", "smtp_ip_address"):
+    if new[key] != src[key]:
+        sys.exit("%s: %r, the source has %r" % (key, new[key], src[key]))
+for key in ("network_type", "ip_address", "subnet_mask", "gateway", "dns_server",
+            "adsl_user_name", "ddns_user_name", "ddns_domain_name"):
+    if new[key] != old[key]:
+        sys.exit("%s changed without --with-address: %r" % (key, new[key]))
+if new["camera_description"] != "Copy":
+    sys.exit("description %r" % new["camera_description"])
+if new["passwords"] != old["passwords"]:
+    sys.exit("passwords changed")
+EOF
+    # With it, the address comes too (the source's own is in use, so another one on top).
+    expect_status 0 run set "$three" --from saved.json --with-address --ip 192.168.1.33
+    [ "$(jq -c '.cameras[2] | [.network_type, .ip_address, .subnet_mask, .gateway, .dns_server]' "$CAMSIM_STATE")" = \
+      "$(jq -c '.cameras[0] | [.network_type, "192.168.1.33", .subnet_mask, .gateway, .dns_server]' "$CAMSIM_STATE")" ] ||
+      fail "with address: $(jq -c '.cameras[2]' "$CAMSIM_STATE")"
+    # The source's own address is refused as in use.
+    expect_status 1 run set "$three" --from saved.json --with-address
+    grep -q "is already used by camera $one" cli.err || fail "$(cat cli.err)"
+    ;;
+
+  verify)
+    # camsim acknowledges camera 2's settings without applying them.
+    one=$(camera_mac 0)
+    two=$(camera_mac 1)
+    expect_status 0 run set "$one" --description "Checked" --verify=3
+    grep -qx "$one confirmed" cli.out || fail "set: $(cat cli.out)"
+    expect_status 1 run set "$two" --description "Ignored" --verify=2
+    grep -qF "$two acknowledged, not confirmed: description is still \"camera_description-901234567890123456789\" (written: \"Ignored\")" cli.out ||
+      fail "set: $(cat cli.out) $(cat cli.err)"
+    printf 'mac,description\n%s,Both\n%s,Both\n' "$one" "$two" >plan.csv
+    expect_status 1 run apply plan.csv --yes --verify=2
+    grep -qx "$one confirmed" cli.out || fail "apply: $(cat cli.out)"
+    grep -q "^$two acknowledged, not confirmed: description is still" cli.out || fail "apply: $(cat cli.out)"
     ;;
 
   no_ack)

@@ -78,6 +78,27 @@ TEST(CamsimSimulator, AckDelayHoldsBackEveryPartOfTheAck) {
   }
 }
 
+TEST(CamsimSimulator, AcknowledgingAndApplyingFailForTheCamerasNamedOnly) {
+  const auto cameras = GenerateCameras(3);
+  const MacAddress keeps = cameras[1].mac_address();
+  const MacAddress silent = cameras[2].mac_address();
+  Faults faults;
+  faults.ack_without_apply_macs = {keeps};
+  faults.no_ack_macs = {silent};
+  Simulator simulator(cameras, faults, 7);
+  for (std::size_t i = 0; i < cameras.size(); ++i) {
+    SCOPED_TRACE(i);
+    ParameterDatagram datagram(cameras[i].mac_address());
+    datagram.SetText(parameter::kCameraDescription, "Changed");
+    const Reaction reaction = simulator.OnDatagram(Port::kSettings, datagram.bytes(), kSearcher);
+    const bool applies = cameras[i].mac_address() != keeps;
+    EXPECT_EQ(reaction.changed, applies);
+    EXPECT_EQ(simulator.cameras()[i].record.camera_description(),
+              applies ? "Changed" : cameras[i].record.camera_description());
+    EXPECT_EQ(reaction.sends.size(), cameras[i].mac_address() == silent ? 0u : 1u);
+  }
+}
+
 TEST(CamsimSimulator, IgnoresWhatIsNotForItWithALogLine) {
   const auto cameras = GenerateCameras(2);
   const ParameterDatagram ours(cameras[1].mac_address());

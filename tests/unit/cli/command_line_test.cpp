@@ -85,6 +85,13 @@ TEST_F(CommandLineTest, UsageErrorsExit2BeforeAnyNetworkWork) {
       {{"assign", "--from", "10.0.0.300", "--all"}, "is not an address"},
       {{"assign", "--from", "10.0.0.3"}, "or give --all"},
       {{"find", "--timeout", "-1"}, "timeout"},
+      {{"apply"}, "plan is required"},
+      {{"apply", "nonexistent-folder/plan.csv", "--yes"},
+       "cannot be opened for reading; nothing sent"},
+      {{"apply", "plan.csv", "--verify=0"}, "--verify"},
+      {{"set", "02-54-53-00-00-01", "--from", "nonexistent-folder/cam.json"}, "cannot be opened"},
+      {{"set", "02-54-53-00-00-01", "--with-address", "--description", "x"},
+       "--with-address needs --from"},
   };
   for (const Case& c : cases) {
     err_.str("");

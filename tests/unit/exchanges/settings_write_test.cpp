@@ -177,6 +177,24 @@ TEST_F(SettingsWriteTest, LateDatagramsWaitingBeforeTheSendAreDropped) {
   EXPECT_EQ(outcome.discarded_before_send, 2);
 }
 
+TEST_F(SettingsWriteTest, SearchAnswersArrivingAfterTheSendAreSkippedOnlyWhenAsked) {
+  // Another camera's answer to a search that ended early comes in before the ack.
+  for (const LateSearchAnswers late : {LateSearchAnswers::kCounted, LateSearchAnswers::kSkipped}) {
+    ScriptedEndpoint endpoint(clock_);
+    endpoint.AnswerAfterSend(5, test_support::RespondDatagram("late"));
+    endpoint.AnswerAfterSend(10, test_support::RespondDatagram("later", 19));
+    endpoint.AnswerAfterSend(30, Ack(kCamera));
+
+    const SettingsWriteOutcome outcome = WriteSettings(endpoint, clock_, 10, Datagram(), late);
+
+    const bool skipped = late == LateSearchAnswers::kSkipped;
+    EXPECT_EQ(outcome.acknowledged, skipped);
+    EXPECT_EQ(outcome.skipped_search_answers, skipped ? 2 : 0);
+    EXPECT_EQ(outcome.received_count, skipped ? 22 : 256);
+    EXPECT_EQ(outcome.truncated, !skipped);
+  }
+}
+
 TEST_F(SettingsWriteTest, OversizedDatagramCountsAsTheBytesThatFit) {
   // The magic alone, then 300 bytes of which the first six are the MAC address: only 240 fit.
   endpoint_.AnswerAfterSend(10, Slice(Ack(kCamera), 0, 16));

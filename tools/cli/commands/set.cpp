@@ -17,35 +17,20 @@
 #include "protocol/parameter_builder.h"
 #include "protocol/secure_clear.h"
 #include "protocol/user_messages.h"
-#include "tools/cli/address_checks.h"
 #include "tools/cli/camera_output.h"
 #include "tools/cli/command.h"
+#include "tools/cli/plan.h"
 #include "tools/cli/secret_input.h"
 #include "tools/cli/settings_change.h"
+#include "tools/cli/writing_command.h"
+#include "tools/cli/written_settings.h"
 
 namespace tessaly::cli {
 namespace {
 
-// Keeps the process out of core dumps and debuggers for as long as passwords are held.
-class SecretsGuard {
+class SetCommand final : public WritingCommand {
  public:
-  SecretsGuard(CliSystem& system, bool holding) : system_(system), holding_(holding) {
-    if (holding_) system_.GuardSecrets(true);
-  }
-  ~SecretsGuard() {
-    if (holding_) system_.GuardSecrets(false);
-  }
-  SecretsGuard(const SecretsGuard&) = delete;
-  SecretsGuard& operator=(const SecretsGuard&) = delete;
-
- private:
-  CliSystem& system_;
-  bool holding_;
-};
-
-class SetCommand final : public Command {
- public:
-  using Command::Command;
+  using WritingCommand::WritingCommand;
 
   void Declare(CLI::App& app) override {
     CLI::App& command = AddSubcommand(app, "set", "Change settings of one camera");
@@ -61,68 +46,69 @@ class SetCommand final : public Command {
       const std::string key(entry->key);
       command.add_option("--" + key, values_[key], SettingValueHelp(*entry))->group("Settings");
     }
-    std::vector<std::string> password_keys;
-    for (const PageEntry* entry : PasswordEntries()) password_keys.emplace_back(entry->key);
-    command.add_option("--password", prompted_, "Ask for this password without echo")
-        ->check(CLI::IsMember(password_keys))
-        ->group("Passwords");
-    command.add_option("--password-stdin", from_stdin_, "Read this password from standard input")
-        ->check(CLI::IsMember(password_keys))
-        ->group("Passwords");
+    AddPasswordOptions();
+    command.add_option("--from", from_,
+                       "Take every setting from this file (one camera as show --json prints it); "
+                       "the options given apply on top");
+    command.add_flag("--with-address", with_address_,
+                     "With --from: take the network page too (network, ip, mask, gateway, dns, "
+                     "PPPoE and DDNS names)");
     command.add_flag("--dry-run", dry_run_,
                      "Print the datagram field by field and in hex (password characters as **) "
                      "and send nothing");
     command.add_flag("--force", force_, "Send even when an address check fails");
     AddSearchOptions(false);
     AddAckTimeout();
+    AddVerifyOption();
   }
 
   int Run() override {
     if (!ParseMacAddress(mac_)) {
       throw Stop{kExitUsage, "\"" + mac_ + "\" is not a MAC address like 02-54-53-00-00-01"};
     }
+    const bool asks_for_passwords = AsksForPasswords();
     // Made first so that it goes last, after every copy of a password has been cleared.
-    const SecretsGuard guard(context().system, !prompted_.empty() || !from_stdin_.empty());
-    // Every value is checked, once, before anything goes on the network.
-    SettingsChange change;
+    const SecretsGuard guard(context().system, asks_for_passwords);
+    // Every value is checked, once, before anything goes on the network: the file's first, then
+    // the options on top of them.
+    std::unique_ptr<SettingsChange> change =
+        from_.empty() ? std::make_unique<SettingsChange>() : ReadFromFile();
     for (const auto& [key, value] : values_) {
       if (subcommand().count("--" + key) == 0) continue;
-      if (auto problem = change.Add(*FindPageEntry(key), value)) throw Stop{kExitUsage, *problem};
+      if (auto problem = change->Add(*FindPageEntry(key), value)) throw Stop{kExitUsage, *problem};
     }
-    std::set<std::string> named;
-    for (const auto* list : {&prompted_, &from_stdin_}) {
-      for (const std::string& key : *list) {
-        if (!named.insert(key).second) throw Stop{kExitUsage, "password " + key + " given twice"};
-      }
-    }
-    if (change.empty() && named.empty()) {
+    if (with_address_ && from_.empty()) throw Stop{kExitUsage, "--with-address needs --from"};
+    if (change->empty() && !asks_for_passwords) {
       throw Stop{kExitUsage, "nothing to change: give at least one setting (see set --help)"};
     }
     {
       Secrets passwords;
       ReadPasswords(passwords);
       for (const auto& [key, value] : passwords.all()) {
-        if (auto problem = change.Add(*FindPageEntry(key), value)) throw Stop{kExitUsage, *problem};
+        if (auto problem = change->Add(*FindPageEntry(key), value)) {
+          throw Stop{kExitUsage, *problem};
+        }
       }
     }
 
     Start();
     // The search ends once the camera answered, unless the address checks need every camera.
     Search({{*ParseMacAddress(mac_)}, 0, [&change](const CameraRecord& camera) {
-              return FullSearchReason(change, camera);
+              return FullSearchReason(*change, camera);
             }});
     const CameraRecord& camera = Camera(mac_, false);
 
     // The camera's pages as the window shows them, then only the given changes.
     PageValues page = PageValuesFromRecord(camera);
-    change.ApplyTo(page);
+    change->ApplyTo(page);
     const ParameterBuild build = BuildParameterDatagram(page, camera);
     if (!build.ok()) {
       context().err << "tessaly-cli: "
                     << Shown(MessageOnOneLine(InvalidInputMessage(*build.refused))) << "\n";
       return kExitFailed;
     }
-    const auto warnings = AddressWarnings(*build.datagram, change.TouchesAddress());
+    const auto warnings =
+        AddressWarnings(*build.datagram, change->TouchesAddress(), {camera.mac_address()});
     for (const std::string& warning : warnings)
       context().err << "tessaly-cli: warning: " << Shown(warning) << "\n";
     const bool stopped = !warnings.empty() && !force_;
@@ -136,65 +122,48 @@ class SetCommand final : public Command {
       context().err << "tessaly-cli: nothing sent; --force sends it anyway\n";
       return kExitFailed;
     }
-    return ReportWrite(Write(*build.datagram));
+    const int status = ReportWrite(Write(*build.datagram));
+    if (status != kExitOk || !Verifying()) return status;
+    const MacAddress mac = camera.mac_address();
+    const auto confirmed = Confirm({{mac, RecordAfterWrite(camera, *build.datagram)}}).at(mac);
+    context().out << FormatMacAddress(mac) << " " << confirmed.text << "\n";
+    return confirmed.confirmed ? kExitOk : kExitFailed;
   }
 
  private:
-  // The passwords asked for, read before the search so a prompt never waits on the network. At a
-  // terminal, standard input is read without echo too.
-  void ReadPasswords(Secrets& passwords) {
-    CliContext& cli = context();
-    const auto take = [&](const std::string& option, const std::string& key,
-                          std::optional<std::string>& secret) {
-      if (const auto problem = SecretProblem(option, *secret)) {
-        SecureClear(*secret);
-        throw Stop{kExitUsage, *problem};
-      }
-      passwords.Put(key, *secret);
-    };
-    for (const std::string& key : from_stdin_) {
-      std::optional<std::string> line =
-          cli.system.StdinIsTerminal() ? cli.system.ReadSecret(key + ": ") : ReadSecretLine(cli.in);
-      if (!line) throw Stop{kExitUsage, "--password-stdin " + key + ": standard input ended"};
-      take("--password-stdin " + key, key, line);
+  // The settings of the camera in --from: the network page only with --with-address; the MAC
+  // address in the file is not read (it names the camera copied from).
+  std::unique_ptr<SettingsChange> ReadFromFile() {
+    static constexpr std::array kNetworkPage{
+        &PageEntryOf(&PageValues::network_type),   &PageEntryOf(&PageValues::ip_address),
+        &PageEntryOf(&PageValues::subnet_mask),    &PageEntryOf(&PageValues::gateway),
+        &PageEntryOf(&PageValues::dns_server),     &PageEntryOf(&PageValues::adsl_user_name),
+        &PageEntryOf(&PageValues::ddns_user_name), &PageEntryOf(&PageValues::ddns_domain_name)};
+    PlanReading reading;
+    reading.need_mac = false;
+    if (!with_address_) reading.leave_out = kNetworkPage;
+    Plan plan;
+    try {
+      plan = ReadPlanFile(from_, reading);
+    } catch (const PlanError& error) {
+      throw Stop{kExitUsage, std::string("--from ") + error.what()};
     }
-    for (const std::string& key : prompted_) {
-      std::optional<std::string> secret = cli.system.ReadSecret(key + ": ");
-      if (!secret) {
-        throw Stop{kExitUsage, "--password " + key +
-                                   ": no terminal to ask on (use --password-stdin " + key + ")"};
-      }
-      take("--password " + key, key, secret);
+    if (plan.rows.size() != 1) {
+      throw Stop{kExitUsage, "--from " + from_ + ": holds " + std::to_string(plan.rows.size()) +
+                                 " cameras; give a file of one (show --json)"};
     }
-  }
-
-  // The warnings of the address checks, when the change touches the fixed address.
-  std::vector<std::string> AddressWarnings(const ParameterDatagram& datagram,
-                                           bool address_changed) const {
-    if (!address_changed || datagram.Number(parameter::kNetworkType) != kFixedNetworkItem) {
-      return {};
+    for (const std::string& key : plan.unknown_keys) {
+      context().err << "tessaly-cli: warning: --from " << Shown(from_) << ": " << Shown(key)
+                    << " is no setting; left out\n";
     }
-    const auto holders = Holders({datagram.mac_address()});
-    return CheckFixedAddress(datagram.Address(parameter::kIpAddress),
-                             datagram.Address(parameter::kSubnetMask),
-                             datagram.Address(parameter::kGateway), holders);
-  }
-
-  int ReportWrite(const SettingsWriteOutcome& outcome) {
-    if (outcome.acknowledged) {
-      context().out << MessageOnOneLine(kSettingsWriteOk) << "\n";
-      return kExitOk;
-    }
-    context().err << "tessaly-cli: " << MessageOnOneLine(kSettingsWriteFail) << " (" << outcome
-                  << ")\n";
-    return kExitFailed;
+    return std::move(plan.rows.front().change);
   }
 
   std::string mac_;
   // Every setting's option by its key, in the order they are checked; only those given count.
   std::map<std::string, std::string> values_;
-  std::vector<std::string> prompted_;    // --password KEY
-  std::vector<std::string> from_stdin_;  // --password-stdin KEY
+  std::string from_;  // --from FILE
+  bool with_address_ = false;
   bool dry_run_ = false;
   bool force_ = false;
 };
