@@ -144,8 +144,10 @@ SearchSummary Command::Search(const SearchGoal& goal, const std::string& reason)
     Progress("searching for cameras (until they answer, at most " + seconds + ")...");
   }
   SearchLimits limits{kCliSearchCapacity, true, {}};
+  // Set once a camera's answer says the search must listen its full time; lives as long as
+  // limits, whose predicate reads it.
+  bool listen_on = false;
   if (!goal.Open() && reason.empty()) {
-    bool listen_on = false;
     limits.enough = [&](std::span<const CameraRecord> found) {
       if (listen_on) return false;
       // Called after each record kept: the newest is the only one not asked about yet.
