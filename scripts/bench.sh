@@ -10,7 +10,7 @@
 # a busy machine. What uses the network runs in the lab (tests/lab/lab.sh: two network
 # namespaces joined by a veth pair, made and removed by this run; nothing leaves the machine), so
 # those figures need root; without it they are reported as skipped. The Windows size needs the
-# mingw-w64 i686 compiler. Bounded: about three minutes of measuring after the build.
+# mingw-w64 i686 compiler. Bounded: about four minutes of measuring after the build.
 #
 #   --build-dir DIR          release build with symbols (default build/bench)
 #   --no-build               use the programs already in the build folder
@@ -74,13 +74,14 @@ if [ "${1:-}" = "--in-lab" ]; then
   note save "$(field latency_ms <"$out/save" | awk '{print $1-50}' | median)"
   note save_base "$(field latency_ms <"$out/save-base" | awk '{print $1-50}' | median)"
 
-  say "5/7 idle cost: CPU time of a 5 s search with no camera"
-  lab_pc "$window" find --timeout 5 >"$out/idle"
-  lab_pc "$window" find --timeout 5 --way slices >"$out/idle-base"
-  note idle "$(field cpu_ms <"$out/idle")"
-  note idle_base "$(field cpu_ms <"$out/idle-base")"
+  say "5/7 idle cost: CPU time of a 5 s search with no camera, five runs"
+  # Five runs each: on a shared virtual machine one run's CPU time can be several times another's.
+  lab_pc "$window" find --timeout 5 --runs 5 >"$out/idle"
+  lab_pc "$window" find --timeout 5 --runs 5 --way slices >"$out/idle-base"
+  note idle "$(field cpu_ms <"$out/idle" | median)"
+  note idle_base "$(field cpu_ms <"$out/idle-base" | median)"
 
-  say "6/7 start-up and peak memory, five starts each"
+  say "6/7 start-up and peak memory, five starts each; one more each counted in instructions"
   for _ in 1 2 3 4 5; do
     BENCH_T0_NS=$(date +%s%N) lab_pc "$window" startup >>"$out/startup"
     BENCH_T0_NS=$(date +%s%N) lab_pc "$bare" >>"$out/startup-base"
@@ -89,6 +90,17 @@ if [ "${1:-}" = "--in-lab" ]; then
   note startup_base "$(field shown_ms <"$out/startup-base" | median)"
   note rss "$(field peak_rss_kb <"$out/startup" | median)"
   note rss_base "$(field peak_rss_kb <"$out/startup-base" | median)"
+  # The same starts counted in instructions (callgrind, one start each): unlike the wall clock,
+  # the count does not move with whatever else the machine runs.
+  if command -v valgrind >/dev/null; then
+    lab_pc valgrind --tool=callgrind --callgrind-out-file=/dev/null "$window" startup \
+      2>"$out/instructions-window" >/dev/null || true
+    lab_pc valgrind --tool=callgrind --callgrind-out-file=/dev/null "$bare" \
+      2>"$out/instructions-bare" >/dev/null || true
+    instructions() { sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$out/instructions-$1" | head -1; }
+    note startup_instructions "$(instructions window)"
+    note startup_instructions_base "$(instructions bare)"
+  fi
 
   say "7/7 tessaly-cli set: one camera answering at once, search_timeout 5, five runs"
   printf '[system]\nsearch_timeout=5\nsave_timeout=5\n' >"$out/cli.ini"
@@ -225,10 +237,14 @@ row("3. Find overshoot past search_timeout (median of 5)", "overshoot", "oversho
     "≤ 60 ms", lambda v, b: v <= 60, "first search loop")
 row("4. Save latency beyond the camera's 50 ms ack delay (median of 5)", "save", "save_base",
     " ms", 2, "≤ 5 ms", lambda v, b: v <= 5 and "save_failed" not in r, "exchange without the window")
-row("5. Idle cost: CPU time of a 5 s search, no camera", "idle", "idle_base", " ms", 1,
+row("5. Idle cost: CPU time of a 5 s search, no camera (median of 5)", "idle", "idle_base", " ms", 1,
     "≤ 5 ms", lambda v, b: v <= 5, "waits in 40 ms slices")
 row("6a. Start-up: process start to window shown (median of 5)", "startup", "startup_base", " ms",
     1, "≤ 1.3 × bare", lambda v, b: b is not None and v <= 1.3 * b, "bare Qt window")
+row("6a′. Start-up in instructions (callgrind, one start each)", "startup_instructions",
+    "startup_instructions_base", "", 0, "— (6a's target, as a steady count)",
+    lambda v, b: True, "bare Qt window")
+rows[-1] = rows[-1][:4] + ("measured" if num("startup_instructions") else "not measured",)
 row("6b. Peak memory (RSS, median of 5)", "rss", "rss_base", " KiB", 0, "≤ 1.3 × bare",
     lambda v, b: b is not None and v <= 1.3 * b, "bare Qt window")
 size = num("exe_size")
@@ -254,7 +270,9 @@ table = ["| Figure | Measured | Baseline (same run) | Target | |",
 table += [f"| {a} | {b} | {c} | {d} | {e} |" for a, b, c, d, e in rows]
 table_text = "\n".join(table)
 print(table_text)
-print(f"\nstart-up {ratio('startup', 'startup_base')} of bare, memory {ratio('rss', 'rss_base')} of bare")
+print(f"\nstart-up {ratio('startup', 'startup_base')} of bare "
+      f"({ratio('startup_instructions', 'startup_instructions_base')} in instructions), "
+      f"memory {ratio('rss', 'rss_base')} of bare")
 
 def sh(cmd):
     try:

@@ -21,7 +21,7 @@ if [ "${1:-}" = "demo" ]; then
   packages+=(xdotool imagemagick)
 fi
 if [ "${1:-}" = "bench" ]; then
-  packages+=(libbenchmark-dev)
+  packages+=(libbenchmark-dev valgrind)
 fi
 
 # wine32 is an i386 package: the architecture must be known to dpkg before it can be installed.
