@@ -61,6 +61,20 @@ std::vector<std::string> OptionsOf(const CLI::App& command) {
   return names;
 }
 
+// How many of the words after the command are its arguments: neither options nor their values.
+std::size_t ArgumentsGiven(const CLI::App& command, std::span<const std::string> words) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (!IsOption(words[i])) {
+      ++count;
+    } else if (const CLI::Option* option = FindOption(command, words[i]);
+               option != nullptr && words[i].find('=') == std::string::npos) {
+      i += static_cast<std::size_t>(std::max(0, option->get_items_expected_min()));
+    }
+  }
+  return count;
+}
+
 std::vector<std::string> Candidates(const CLI::App& app, std::span<const std::string> words,
                                     std::span<const std::string> known_macs) {
   const std::span<const std::string> before = words.first(words.size() - 1);
@@ -97,8 +111,11 @@ std::vector<std::string> Candidates(const CLI::App& app, std::span<const std::st
     if (takes_this_one) return ValuesOf(*option, known_macs);
     break;
   }
+  // A camera as the command's argument, until the command has as many as it takes.
+  const std::size_t given = ArgumentsGiven(*command, after_command);
   for (const CLI::Option* option : command->get_options()) {
-    if (option->get_positional() && NamesCameras(option->get_single_name())) {
+    if (option->get_positional() && NamesCameras(option->get_single_name()) &&
+        given < static_cast<std::size_t>(std::max(0, option->get_items_expected_max()))) {
       return {known_macs.begin(), known_macs.end()};
     }
   }

@@ -60,7 +60,7 @@ expect_among() {
 }
 
 mac=02-54-53-00-00-01
-expect_among "" -- adapters find show set assign diagnose
+expect_among "" -- adapters find show set assign apply diagnose
 expect se -- set
 expect_among --h -- --help --help-all
 expect set "$mac" --netw -- --network
@@ -72,6 +72,10 @@ expect_among find --ti -- --timeout
 expect_among find --m -- --mac
 expect_among show "$mac" --j -- --json
 expect set "" -- 02-54-53-00-00-01 02-54-53-00-00-02 02-54-53-0A-00-03
+expect set --timeout 2 "" -- 02-54-53-00-00-01 02-54-53-00-00-02 02-54-53-0A-00-03
+# set and show name one camera: once it is given, no more.
+expect set "$mac" "" --
+expect show "$mac" --json "" --
 expect show 02-54-53-00 -- 02-54-53-00-00-01 02-54-53-00-00-02
 expect find --mac "$mac" 02-54-53-0a -- 02-54-53-0A-00-03
 expect set "$mac" --description "Hall" --ip "" --
