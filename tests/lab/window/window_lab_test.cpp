@@ -261,9 +261,10 @@ TEST_F(WindowLabTest, FindStaysAliveThroughAStorm) {
             << " ms; gaps over 40 ms:" << long_gaps.str() << "\n";
   // Events are dispatched every 25 ms and the probe asks for a paint every 10 ms: on average a
   // paint every 50 ms at the very least. A single gap may be longer on a busy machine (under Wine
-  // the wineserver takes its share of the storm too), but never anything like the storm itself.
+  // the wineserver takes its share of the storm too: 289 ms has been seen on two loaded cores),
+  // but never anything like the storm itself (2 s).
   EXPECT_GE(paints.size() - 2, (end - start) / 50u);
-  EXPECT_LE(longest, 200u) << "from " << longest_from << " ms into the search";
+  EXPECT_LE(longest, 400u) << "from " << longest_from << " ms into the search";
 }
 
 }  // namespace
