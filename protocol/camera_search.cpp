@@ -127,8 +127,8 @@ std::ostream& operator<<(std::ostream& out, const SearchSummary& summary) {
   return out << "search: " << summary.accepted << " accepted, " << summary.dropped_table_full
              << " dropped (table full), " << summary.duplicates << " duplicates, "
              << summary.ignored << " ignored, " << summary.truncated << " truncated, "
-             << summary.discarded_before_send << " stale discarded, " << summary.elapsed_ms
-             << " ms" << (summary.ended_early ? ", ended early" : "");
+             << summary.discarded_before_send << " stale discarded, " << summary.elapsed_ms << " ms"
+             << (summary.ended_early ? ", ended early" : "");
 }
 
 }  // namespace tessaly

@@ -50,8 +50,9 @@ SettingsWriteOutcome WriteSettings(UdpEndpoint& endpoint, Clock& clock, Waiter& 
                                  kBufferSize - outcome.received_count, 0);
     }
     ++outcome.receives;
-    const auto bytes = std::span<std::uint8_t>(buffer).subspan(
-        static_cast<std::size_t>(outcome.received_count), static_cast<std::size_t>(received.length));
+    const auto bytes =
+        std::span<std::uint8_t>(buffer).subspan(static_cast<std::size_t>(outcome.received_count),
+                                                static_cast<std::size_t>(received.length));
     if (late == LateSearchAnswers::kSkipped && IsSearchAnswer(bytes)) {
       std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
       ++outcome.skipped_search_answers;

@@ -47,8 +47,8 @@ struct Server::Impl {
                         << " port failed: " << received.error << '\n';
       }
       if (received.kind != Received::Kind::kDatagram) return;
-      const auto datagram = std::span<const std::uint8_t>(buffer).first(
-          std::min(received.size, buffer.size()));
+      const auto datagram =
+          std::span<const std::uint8_t>(buffer).first(std::min(received.size, buffer.size()));
       if (options.log) {
         *options.log << "recv " << PortName(port) << " port from " << received.from << ": "
                      << DescribeDatagram(datagram) << std::endl;

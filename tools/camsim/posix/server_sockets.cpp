@@ -108,9 +108,8 @@ class PosixServerSockets final : public ServerSockets {
   }
 
   Readiness Wait(int timeout_ms) override {
-    pollfd fds[] = {{Fd(search_), POLLIN, 0},
-                    {Fd(settings_), POLLIN, 0},
-                    {Fd(wake_read_), POLLIN, 0}};
+    pollfd fds[] = {
+        {Fd(search_), POLLIN, 0}, {Fd(settings_), POLLIN, 0}, {Fd(wake_read_), POLLIN, 0}};
     if (::poll(fds, std::size(fds), timeout_ms) < 0) {
       if (errno == EINTR) return {};
       ThrowSystemError("poll");

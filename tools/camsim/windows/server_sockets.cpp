@@ -161,10 +161,9 @@ class WindowsServerSockets final : public ServerSockets {
   Received Receive(Port port, std::span<std::uint8_t> buffer) override {
     sockaddr_in from{};
     int from_length = sizeof from;
-    const int received =
-        ::recvfrom(Native(SocketFor(port)), reinterpret_cast<char*>(buffer.data()),
-                   static_cast<int>(buffer.size()), 0, reinterpret_cast<sockaddr*>(&from),
-                   &from_length);
+    const int received = ::recvfrom(Native(SocketFor(port)), reinterpret_cast<char*>(buffer.data()),
+                                    static_cast<int>(buffer.size()), 0,
+                                    reinterpret_cast<sockaddr*>(&from), &from_length);
     if (received != SOCKET_ERROR) {
       return Received::Datagram(static_cast<std::size_t>(received), ToPeer(from));
     }
