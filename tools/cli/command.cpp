@@ -39,6 +39,18 @@ std::string MessageOnOneLine(std::string_view text) {
   return line;
 }
 
+std::string NotAMacAddress(std::string_view word) {
+  return "\"" + std::string(word) + "\" is not a MAC address like 02-54-53-00-00-01";
+}
+
+std::optional<std::size_t> CameraNumber(std::string_view word) {
+  if (word.empty() ||
+      !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  return word.size() < 9 ? std::stoul(std::string(word)) : 0;
+}
+
 Command::~Command() = default;
 
 bool Command::Chosen() const {
@@ -147,20 +159,24 @@ SearchSummary Command::Search(const SearchGoal& goal, const std::string& reason)
   // Set once a camera's answer says the search must listen its full time; lives as long as
   // limits, whose predicate reads it.
   bool listen_on = false;
+  // The cameras of goal.macs among those kept so far: counted as they come, since each MAC
+  // address is kept once, so a large plan on a large segment costs a look-up per answer.
+  std::size_t named_found = 0;
   if (!goal.Open() && reason.empty()) {
     limits.enough = [&](std::span<const CameraRecord> found) {
-      if (listen_on) return false;
       // Called after each record kept: the newest is the only one not asked about yet.
       const CameraRecord& newest = found.back();
-      if (goal.full_time_for && goal.macs.contains(newest.mac_address())) {
-        if (const std::string why = goal.full_time_for(newest); !why.empty()) {
-          listen_on = true;
-          EndProgress();
-          Progress(full_time(why));
-          return false;
+      if (goal.macs.contains(newest.mac_address())) {
+        ++named_found;
+        if (!listen_on && goal.full_time_for) {
+          if (const std::string why = goal.full_time_for(newest); !why.empty()) {
+            listen_on = true;
+            EndProgress();
+            Progress(full_time(why));
+          }
         }
       }
-      return goal.MetBy(found);
+      return !listen_on && named_found == goal.macs.size() && found.size() >= goal.count;
     };
   }
   const SearchSummary summary =
@@ -227,19 +243,17 @@ SettingsWriteOutcome Command::Write(const ParameterDatagram& datagram) {
 }
 
 const CameraRecord& Command::Camera(const std::string& name, bool allow_number) const {
-  if (allow_number && !name.empty() &&
-      std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    const auto number = name.size() < 9 ? std::stoul(name) : 0;
-    if (number < 1 || number > cameras_.size()) {
+  if (const auto number = allow_number ? CameraNumber(name) : std::nullopt) {
+    if (*number < 1 || *number > cameras_.size()) {
       throw Stop{kExitFailed,
                  "no camera number " + name + ": " + std::to_string(cameras_.size()) + " answered"};
     }
-    return cameras_[number - 1];
+    return cameras_[*number - 1];
   }
   const auto mac = ParseMacAddress(name);
   if (!mac) {
-    throw Stop{kExitUsage, "\"" + name + "\" is not a MAC address like 02-54-53-00-00-01" +
-                               std::string(allow_number ? " nor a camera number" : "")};
+    throw Stop{kExitUsage,
+               NotAMacAddress(name) + std::string(allow_number ? " nor a camera number" : "")};
   }
   for (const CameraRecord& record : cameras_) {
     if (record.mac_address() == *mac) return record;

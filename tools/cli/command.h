@@ -45,6 +45,13 @@ std::string SystemJson(std::string_view text);
 // cursor back over the start of the message.
 std::string MessageOnOneLine(std::string_view text);
 
+// The usage error for a word that names no MAC address:
+// "WORD" is not a MAC address like 02-54-53-00-00-01
+std::string NotAMacAddress(std::string_view word);
+// The place in the search a word names when it is all digits (one too long to be a place is 0,
+// which no camera has); nothing when the word is not a number.
+std::optional<std::size_t> CameraNumber(std::string_view word);
+
 // Options the commands that search take; each command adds those it offers.
 struct SearchOptions {
   std::optional<int> timeout;

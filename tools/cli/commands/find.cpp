@@ -54,8 +54,7 @@ class FindCommand final : public Command {
     for (const std::string& text : macs_) {
       const auto mac = ParseMacAddress(text);
       if (!mac) {
-        throw Stop{kExitUsage,
-                   "--mac: \"" + text + "\" is not a MAC address like 02-54-53-00-00-01"};
+        throw Stop{kExitUsage, "--mac: " + NotAMacAddress(text)};
       }
       goal.macs.insert(*mac);
     }

@@ -64,7 +64,7 @@ class SetCommand final : public WritingCommand {
 
   int Run() override {
     if (!ParseMacAddress(mac_)) {
-      throw Stop{kExitUsage, "\"" + mac_ + "\" is not a MAC address like 02-54-53-00-00-01"};
+      throw Stop{kExitUsage, NotAMacAddress(mac_)};
     }
     const bool asks_for_passwords = AsksForPasswords();
     // Made first so that it goes last, after every copy of a password has been cleared.

@@ -1,7 +1,6 @@
 // tessaly-cli show: search and print every setting of one camera.
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -19,13 +18,11 @@ SearchGoal GoalFor(const std::string& name) {
   SearchGoal goal;
   if (const auto mac = ParseMacAddress(name)) {
     goal.macs.insert(*mac);
-  } else if (!name.empty() &&
-             std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  } else if (const auto number = CameraNumber(name)) {
     // A number past any table listens its full time; Camera then says how many answered.
-    if (name.size() < 9) goal.count = std::stoul(name);
+    goal.count = *number;
   } else {
-    throw Stop{kExitUsage,
-               "\"" + name + "\" is not a MAC address like 02-54-53-00-00-01 nor a camera number"};
+    throw Stop{kExitUsage, NotAMacAddress(name) + " nor a camera number"};
   }
   return goal;
 }
