@@ -6,18 +6,30 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
+#include "bench/window_shown.h"
+
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QFont::insertSubstitutions(
       QStringLiteral("MS Sans Serif"),
       {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
-  QFont font(QStringLiteral("MS Sans Serif"));
+  // Asked for by an installed family, as the window's fonts are (ToQFont).
+  const QStringList installed = QFontDatabase::families();
+  QString family = QStringLiteral("MS Sans Serif");
+  for (const QString& substitute : QFont::substitutes(family)) {
+    if (installed.contains(substitute, Qt::CaseInsensitive)) {
+      family = substitute;
+      break;
+    }
+  }
+  QFont font(family);
   font.setPixelSize(11);
   font.setHintingPreference(QFont::PreferFullHinting);
   QApplication::setFont(font);
@@ -33,6 +45,7 @@ int main(int argc, char** argv) {
 
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
+  tessaly_bench_window_shown();
   const char* t0 = std::getenv("BENCH_T0_NS");
   const double since_ns = static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec) -
                           (t0 != nullptr ? std::strtod(t0, nullptr) : 0.0);

@@ -29,6 +29,7 @@
 
 #include "app/startup.h"
 #include "bench/description_search.h"
+#include "bench/window_shown.h"
 #include "platform/clock.h"
 #include "protocol/page_model.h"
 #include "protocol/parameter_builder.h"
@@ -225,6 +226,7 @@ int Startup(double application_ms) {
   form->Show();
   Application().ProcessMessages();
   const double shown_ms = SinceStartMs();
+  tessaly_bench_window_shown();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("shown_ms=%.1f peak_rss_kb=%ld application_ms=%.1f built_ms=%.1f\n", shown_ms,

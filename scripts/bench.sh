@@ -81,8 +81,8 @@ if [ "${1:-}" = "--in-lab" ]; then
   note idle "$(field cpu_ms <"$out/idle" | median)"
   note idle_base "$(field cpu_ms <"$out/idle-base" | median)"
 
-  say "6/7 start-up and peak memory, five starts each; one more each counted in instructions"
-  for _ in 1 2 3 4 5; do
+  say "6/7 start-up and peak memory, eleven starts each; one more each counted in instructions"
+  for _ in $(seq 11); do
     BENCH_T0_NS=$(date +%s%N) lab_pc "$window" startup >>"$out/startup"
     BENCH_T0_NS=$(date +%s%N) lab_pc "$bare" >>"$out/startup-base"
   done
@@ -91,13 +91,19 @@ if [ "${1:-}" = "--in-lab" ]; then
   note rss "$(field peak_rss_kb <"$out/startup" | median)"
   note rss_base "$(field peak_rss_kb <"$out/startup-base" | median)"
   # The same starts counted in instructions (callgrind, one start each): unlike the wall clock,
-  # the count does not move with whatever else the machine runs.
+  # the count does not move with whatever else the machine runs. Counted, as the wall clock is,
+  # from the process's start to the window on the screen: callgrind writes its count out as
+  # both programs enter tessaly_bench_window_shown (bench/window_shown.h).
   if command -v valgrind >/dev/null; then
-    lab_pc valgrind --tool=callgrind --callgrind-out-file=/dev/null "$window" startup \
-      2>"$out/instructions-window" >/dev/null || true
-    lab_pc valgrind --tool=callgrind --callgrind-out-file=/dev/null "$bare" \
-      2>"$out/instructions-bare" >/dev/null || true
-    instructions() { sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$out/instructions-$1" | head -1; }
+    count() {
+      local name=$1
+      shift
+      lab_pc valgrind --tool=callgrind --dump-before=tessaly_bench_window_shown \
+        --callgrind-out-file="$out/callgrind-$name" "$@" >/dev/null 2>&1 || true
+    }
+    count window "$window" startup
+    count bare "$bare"
+    instructions() { sed -n 's/^totals: *\([0-9]*\).*/\1/p' "$out/callgrind-$1.1" 2>/dev/null; }
     note startup_instructions "$(instructions window)"
     note startup_instructions_base "$(instructions bare)"
   fi
@@ -239,13 +245,13 @@ row("4. Save latency beyond the camera's 50 ms ack delay (median of 5)", "save",
     " ms", 2, "≤ 5 ms", lambda v, b: v <= 5 and "save_failed" not in r, "exchange without the window")
 row("5. Idle cost: CPU time of a 5 s search, no camera (median of 5)", "idle", "idle_base", " ms", 1,
     "≤ 5 ms", lambda v, b: v <= 5, "waits in 40 ms slices")
-row("6a. Start-up: process start to window shown (median of 5)", "startup", "startup_base", " ms",
+row("6a. Start-up: process start to window shown (median of 11)", "startup", "startup_base", " ms",
     1, "≤ 1.3 × bare", lambda v, b: b is not None and v <= 1.3 * b, "bare Qt window")
-row("6a′. Start-up in instructions (callgrind, one start each)", "startup_instructions",
+row("6a′. Start-up in instructions, process start to window shown (callgrind, one start each)", "startup_instructions",
     "startup_instructions_base", "", 0, "— (6a's target, as a steady count)",
     lambda v, b: True, "bare Qt window")
 rows[-1] = rows[-1][:4] + ("measured" if num("startup_instructions") else "not measured",)
-row("6b. Peak memory (RSS, median of 5)", "rss", "rss_base", " KiB", 0, "≤ 1.3 × bare",
+row("6b. Peak memory (RSS, median of 11)", "rss", "rss_base", " KiB", 0, "≤ 1.3 × bare",
     lambda v, b: b is not None and v <= 1.3 * b, "bare Qt window")
 size = num("exe_size")
 rows.append(("6c. `tessaly.exe` size (static, i686, stripped)", fmt(size / 1048576 if size else None, " MiB", 2),

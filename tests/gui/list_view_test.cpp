@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QTreeWidget>
 #include <memory>
 #include <string>
@@ -55,6 +58,22 @@ TEST_F(ListViewTest, KeyboardMovesReportInTheSameOrder) {
   ClickRow(0);
   QTest::keyClick(Tree(), Qt::Key_Down);
   EXPECT_EQ(events_, (std::vector<std::string>{"0+", "0-", "1+"}));
+}
+
+// The header measures its captions itself (in the list's font, not Qt's bold); the measure has
+// to follow the font, or a larger font would be cut off at the header's foot.
+TEST_F(ListViewTest, HeaderIsAsTallAsItsCaptionsInTheListsFont) {
+  ASSERT_TRUE(testing_gui::ShowActive(*form_));
+  QHeaderView* header = Tree()->header();
+  const int before = header->sizeHint().height();
+  EXPECT_GE(before, QFontMetrics(header->font()).height());
+
+  TFont larger;
+  larger.height = -24;
+  list_->SetFont(larger);
+  QApplication::processEvents();
+  EXPECT_GE(header->sizeHint().height(), QFontMetrics(header->font()).height());
+  EXPECT_GT(header->height(), before);
 }
 
 }  // namespace

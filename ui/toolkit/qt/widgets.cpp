@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -12,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOptionHeader>
 #include <QToolTip>
 #include <QValidator>
 #include <QWindow>
@@ -40,8 +42,28 @@ QColor ToQColor(TColor color) {
   return QColor(color.r, color.g, color.b);
 }
 
+namespace {
+
+// The family a font is asked for by: the one named when it is installed, else the first of its
+// substitutes (SubstituteFonts) that is. The face is the one Qt would pick from the name; asking
+// for it directly spares start-up Qt's search for a family that is not there, and the list of
+// fallback faces is looked up only when a character is missing from it.
+QString InstalledFamily(const QString& family) {
+  static const QStringList installed = QFontDatabase::families();
+  const auto has = [](const QString& name) {
+    return installed.contains(name, Qt::CaseInsensitive);
+  };
+  if (has(family)) return family;
+  for (const QString& substitute : QFont::substitutes(family)) {
+    if (has(substitute)) return substitute;
+  }
+  return family;
+}
+
+}  // namespace
+
 QFont ToQFont(const TFont& font) {
-  QFont result(QString::fromStdString(font.name));
+  QFont result(InstalledFamily(QString::fromStdString(font.name)));
   // Negative: character height in pixels; positive: cell height, about a fifth more.
   const int pixels = font.height < 0 ? -font.height : std::max(1, font.height * 4 / 5);
   result.setPixelSize(pixels);
@@ -567,8 +589,32 @@ void SkinListView::addColumn(const QString& caption, int width, int min_width) {
   const int column = columnCount();
   setColumnCount(column + 1);
   headerItem()->setText(column, caption);
+  measureCaption(column);
   min_widths_.push_back(min_width);
   setColumnWidth(column, std::max(width, min_width));
+}
+
+// The header's own measure is made in bold, for sections it would highlight. This list
+// highlights none, so the caption is measured in the font it is drawn in, which also spares
+// start-up a second face loaded for the measure alone.
+void SkinListView::measureCaption(int column) {
+  QStyleOptionHeader option;
+  option.initFrom(header());
+  option.fontMetrics = fontMetrics();  // the list's: the header's may not have followed it yet
+  option.orientation = Qt::Horizontal;
+  option.section = column;
+  option.textAlignment = header()->defaultAlignment();
+  option.text = headerItem()->text(column);
+  headerItem()->setData(
+      column, Qt::SizeHintRole,
+      style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header()));
+}
+
+void SkinListView::changeEvent(QEvent* event) {
+  QTreeWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    for (int column = 0; column < columnCount(); ++column) measureCaption(column);
+  }
 }
 
 void SkinListView::applyBorder() {

@@ -170,8 +170,11 @@ class SkinListView : public QTreeWidget, public SkinData {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool viewportEvent(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  void measureCaption(int column);
+
   detail::PeerEvents* events_;
   std::vector<int> min_widths_;
   std::vector<QString> hints_;
