@@ -5,6 +5,8 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -415,10 +417,29 @@ void TForm1::listIpCameraSelectItem(TObject* /*Sender*/, TListItem* Item, bool S
   ShowPages(PageValuesFromRecord(record));
 }
 
+namespace {
+
+// Every control inside parent by name; where names repeat, the one FindChildControl finds.
+void IndexByName(const TWinControl& parent,
+                 std::unordered_map<std::string_view, TControl*>& index) {
+  for (TControl* control : parent.Controls()) {
+    index.emplace(control->Name(), control);
+    if (const auto* container = dynamic_cast<const TWinControl*>(control)) {
+      IndexByName(*container, index);
+    }
+  }
+}
+
+}  // namespace
+
 void TForm1::BindPages() {
+  // One walk through the pages rather than a search for each entry.
+  std::unordered_map<std::string_view, TControl*> controls;
+  IndexByName(*IpCameraInfoPage, controls);
   page_bindings_.reserve(kPageTable.size());
   for (const PageEntry& entry : kPageTable) {
-    TControl* control = IpCameraInfoPage->FindChildControl(entry.control);
+    const auto found = controls.find(entry.control);
+    TControl* control = found != controls.end() ? found->second : nullptr;
     PageBinding binding{&entry, nullptr, nullptr};
     if (entry.is_text()) {
       binding.edit = dynamic_cast<TSkinEdit*>(control);
@@ -659,10 +680,10 @@ void TForm1::mnuExportListClick(TObject* /*Sender*/) {
       CameraListFile(cameras, std::string(extension.begin(), extension.end()));
   // Written whole or not at all: a failure leaves any file of that name as it was.
   if (const auto problem = WriteFileAtomically(*path, contents)) {
-    ShowMessageBox(Handle(),
-                   "The list could not be written to " + PathForDisplay(*path) + ":\n" + *problem +
-                       ".",
-                   std::nullopt, MessageBoxIcon::kError, MessageBoxButtons::kOk);
+    ShowMessageBox(
+        Handle(),
+        "The list could not be written to " + PathForDisplay(*path) + ":\n" + *problem + ".",
+        std::nullopt, MessageBoxIcon::kError, MessageBoxButtons::kOk);
   }
 }
 

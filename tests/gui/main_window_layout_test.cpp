@@ -23,6 +23,7 @@
 #include "transport/net_component.h"
 #include "ui/Unit1.h"
 #include "ui/toolkit/application.h"
+#include "ui/toolkit/qt/widgets.h"
 
 namespace tessaly {
 namespace {
@@ -405,8 +406,10 @@ TEST_F(MainWindowLayoutTest, WindowProperties) {
   for (int i = 0; i < form_->IpCameraInfoPage->PageCount(); ++i) {
     EXPECT_EQ(form_->IpCameraInfoPage->Pages(i)->PageIndex(), i);
   }
-  auto* tabs = WidgetOf(*form_->IpCameraInfoPage)->findChild<QTabBar*>();
-  ASSERT_NE(tabs, nullptr);
+  // The tab bar is given its tabs when the page control is first shown or asked for it.
+  auto* page_control = WidgetOf<qt::SkinPageControl>(*form_->IpCameraInfoPage);
+  ASSERT_NE(page_control, nullptr);
+  QTabBar* tabs = page_control->tabBar();
   ASSERT_EQ(tabs->count(), 5);
   EXPECT_EQ(tabs->tabText(1).toStdString(), "Image Parameter");
   EXPECT_EQ(tabs->tabText(4).toStdString(), "Password");

@@ -4,10 +4,10 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
-#include <QFile>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHelpEvent>
@@ -329,7 +329,7 @@ class QtDriver : public BackendDriver {
     if (auto* frame = dynamic_cast<qt::SkinFrame*>(widget))
       return qt::FromQString(frame->caption());
     if (const auto* page = dynamic_cast<const TSkinTabSheet*>(&control)) {
-      QTabBar* tabs = W(*page->PageControl())->findChild<QTabBar*>("tabs");
+      QTabBar* tabs = dynamic_cast<qt::SkinPageControl*>(W(*page->PageControl()))->tabBar();
       return WithoutMnemonic(tabs->tabText(page->PageIndex()));
     }
     if (widget->isWindow()) return qt::FromQString(widget->windowTitle());

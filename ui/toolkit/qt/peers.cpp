@@ -542,10 +542,7 @@ class PageControlPeerQt : public QtPeer<detail::PageControlPeer, SkinPageControl
 
  protected:
   void Restyle() override {
-    // The tab bar measures its tabs again on a style change.
-    QEvent style_change(QEvent::StyleChange);
-    QApplication::sendEvent(w().tabBar(), &style_change);
-    w().placeTabs();
+    w().restyleTabs();
     w().update();
   }
   void Relayout() override {

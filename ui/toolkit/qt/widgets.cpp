@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSignalBlocker>
 #include <QStyleOptionHeader>
 #include <QToolTip>
 #include <QValidator>
@@ -725,32 +726,75 @@ SkinPageControl::SkinPageControl(QWidget* parent, detail::PeerEvents* events)
   tabs_->setExpanding(false);
   tabs_->setAttribute(Qt::WA_Hover);
   connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+    current_ = index;
     showPage(index);
     events_->PeerTabChange(index);
   });
 }
 
+// Until the control is first on the screen its tabs are kept here, not in the tab bar: a QTabBar
+// lays all its tabs out again at every tab added and every caption changed, and the window's page
+// control stays hidden until a camera is chosen. The tab bar is given them all at once when it
+// is first shown or asked for.
 void SkinPageControl::addPage(SkinTabSheet* page) {
   pages_.push_back(page);
+  captions_.emplace_back();
   page->setVisible(false);
-  tabs_->addTab(QString());  // the first tab becomes current and shows its page
-  showPage(tabs_->currentIndex());
+  if (tabs_made_) {
+    tabs_->addTab(QString());  // the first tab becomes current and shows its page
+  } else if (current_ < 0) {
+    // What the tab bar does for its first tab.
+    current_ = 0;
+    events_->PeerTabChange(0);
+  }
+  showPage(current_);
   placeTabs();
 }
 
 void SkinPageControl::setPageCaption(SkinTabSheet* page, const QString& caption) {
   const auto found = std::find(pages_.begin(), pages_.end(), page);
   if (found == pages_.end()) return;
+  const auto index = static_cast<std::size_t>(found - pages_.begin());
   // QTabBar reads '&' as a mnemonic mark; a tab's caption shows as it is.
-  QString escaped = caption;
-  escaped.replace(QLatin1Char('&'), QLatin1String("&&"));
-  tabs_->setTabText(static_cast<int>(found - pages_.begin()), escaped);
+  captions_[index] = caption;
+  captions_[index].replace(QLatin1Char('&'), QLatin1String("&&"));
+  if (!tabs_made_) return;
+  tabs_->setTabText(static_cast<int>(index), captions_[index]);
   placeTabs();
 }
 
 void SkinPageControl::setCurrent(int index) {
-  tabs_->setCurrentIndex(index);
+  if (tabs_made_) {
+    tabs_->setCurrentIndex(index);
+  } else if (index >= 0 && index < static_cast<int>(pages_.size()) && index != current_) {
+    current_ = index;
+    events_->PeerTabChange(index);
+  }
   showPage(index);
+}
+
+QTabBar* SkinPageControl::tabBar() {
+  makeTabs();
+  return tabs_;
+}
+
+void SkinPageControl::makeTabs() {
+  if (tabs_made_) return;
+  tabs_made_ = true;
+  {
+    // The current page was reported when it was chosen.
+    const QSignalBlocker quiet(tabs_);
+    for (const QString& caption : captions_) tabs_->addTab(caption);
+    tabs_->setCurrentIndex(current_);
+  }
+  placeTabs();
+}
+
+void SkinPageControl::restyleTabs() {
+  if (!tabs_made_) return;  // measured in the style they meet when they are made
+  QEvent style_change(QEvent::StyleChange);
+  QApplication::sendEvent(tabs_, &style_change);
+  placeTabs();
 }
 
 void SkinPageControl::showPage(int index) {
@@ -761,11 +805,17 @@ void SkinPageControl::showPage(int index) {
 }
 
 void SkinPageControl::placeTabs() {
+  if (!tabs_made_) return;
   // The tabs stand on the pages' top line; the current one covers it and joins its page.
   const int height = tabs_->sizeHint().height();
   tabs_->setGeometry(left_margin, kTabStripHeight + 1 - height,
                      std::max(0, width() - left_margin - 2), height);
   tabs_->raise();
+}
+
+void SkinPageControl::showEvent(QShowEvent* event) {
+  makeTabs();
+  QWidget::showEvent(event);
 }
 
 void SkinPageControl::resizeEvent(QResizeEvent* event) {

@@ -199,19 +199,27 @@ class SkinPageControl : public QWidget, public SkinData {
   void addPage(SkinTabSheet* page);
   void setPageCaption(SkinTabSheet* page, const QString& caption);
   void setCurrent(int index);
-  QTabBar* tabBar() const { return tabs_; }
+  // The tab bar, holding every page's tab (given them now if the control was never shown).
+  QTabBar* tabBar();
+  // Measures and places the tabs again after a change of style.
+  void restyleTabs();
   void placeTabs();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void showPage(int index);
+  void makeTabs();
 
   detail::PeerEvents* events_;
   QTabBar* tabs_;
   std::vector<SkinTabSheet*> pages_;
+  std::vector<QString> captions_;  // as the tab bar shows them ('&' doubled)
+  int current_ = -1;
+  bool tabs_made_ = false;
 };
 
 }  // namespace tessaly::qt
