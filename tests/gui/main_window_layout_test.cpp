@@ -479,6 +479,26 @@ TEST_F(MainWindowLayoutTest, TheUserChangesPagesByTheTabsAndTheChoiceOutlastsHid
   EXPECT_FALSE(WidgetOf(*form_->txtEmailSender)->isVisible());
 }
 
+// The page control is hidden until a camera is chosen, and its tab bar gets its tabs only when
+// it is first shown: a page chosen before then is the one in front, its tab the current one.
+TEST_F(MainWindowLayoutTest, APageChosenBeforeThePagesFirstShowIsInFrontWhenTheyShow) {
+  ASSERT_TRUE(testing_gui::ShowActive(*form_));
+  form_->IpCameraInfoPage->SetActivePage(form_->pageNetwork);
+  form_->IpCameraInfoPage->SetVisible(true);
+  auto* tabs = WidgetOf(*form_->IpCameraInfoPage)->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_EQ(tabs->count(), 5);
+  EXPECT_EQ(tabs->tabText(2).toStdString(), "Network Config");
+  EXPECT_EQ(tabs->currentIndex(), 2);
+  EXPECT_EQ(form_->IpCameraInfoPage->ActivePage(), form_->pageNetwork);
+  EXPECT_TRUE(WidgetOf(*form_->pageNetwork)->isVisible());
+  EXPECT_FALSE(WidgetOf(*form_->pageMain)->isVisible());
+
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+  EXPECT_EQ(form_->IpCameraInfoPage->ActivePage(), form_->pageMain);
+  EXPECT_TRUE(WidgetOf(*form_->pageMain)->isVisible());
+}
+
 TEST(MainWindowStartup, FormCreateRunsTheApplicationsStepsAroundTheInitialState) {
   std::vector<std::string> seen;
   TForm1::Startup startup;
