@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_socket.h"
+
 namespace tessaly::test {
 
 // Sets or removes an environment variable of the test process.
@@ -35,9 +37,6 @@ class LoopbackSocket {
   };
 
   LoopbackSocket();
-  ~LoopbackSocket();
-  LoopbackSocket(const LoopbackSocket&) = delete;
-  LoopbackSocket& operator=(const LoopbackSocket&) = delete;
 
   std::uint16_t port() const { return port_; }
 
@@ -46,8 +45,13 @@ class LoopbackSocket {
   // The next datagram (up to 70000 bytes), or nothing after timeout_ms.
   std::optional<Datagram> Receive(int timeout_ms);
 
+  // Closes a socket the tests opened themselves, by the system's own call.
+  struct Close {
+    void operator()(TSocketDescriptor socket) const noexcept;
+  };
+
  private:
-  std::intptr_t socket_;
+  UniqueSocket<Close> socket_;
   std::uint16_t port_ = 0;
 };
 

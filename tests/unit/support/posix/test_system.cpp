@@ -47,38 +47,37 @@ bool SocketReadable(std::intptr_t socket, int timeout_ms) {
   return ::poll(&watched, 1, timeout_ms) == 1;
 }
 
+void LoopbackSocket::Close::operator()(TSocketDescriptor socket) const noexcept {
+  ::close(Fd(socket));
+}
+
 LoopbackSocket::LoopbackSocket() : socket_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
-  if (socket_ < 0) throw std::runtime_error("loopback socket");
+  if (!socket_) throw std::runtime_error("loopback socket");
   sockaddr_in address = Loopback(0);
   socklen_t length = sizeof address;
-  if (::bind(Fd(socket_), reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      ::getsockname(Fd(socket_), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    ::close(Fd(socket_));
+  if (::bind(Fd(socket_.get()), reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      ::getsockname(Fd(socket_.get()), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     throw std::runtime_error("loopback bind");
   }
   port_ = ntohs(address.sin_port);
   int size = 4 << 20;  // room for a burst of junk datagrams
-  ::setsockopt(Fd(socket_), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-}
-
-LoopbackSocket::~LoopbackSocket() {
-  ::close(Fd(socket_));
+  ::setsockopt(Fd(socket_.get()), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
 }
 
 bool LoopbackSocket::SendTo(std::uint16_t port, std::span<const std::uint8_t> bytes) {
   const sockaddr_in to = Loopback(port);
-  return ::sendto(Fd(socket_), bytes.data(), bytes.size(), 0,
+  return ::sendto(Fd(socket_.get()), bytes.data(), bytes.size(), 0,
                   reinterpret_cast<const sockaddr*>(&to),
                   sizeof to) == static_cast<ssize_t>(bytes.size());
 }
 
 std::optional<LoopbackSocket::Datagram> LoopbackSocket::Receive(int timeout_ms) {
-  if (!SocketReadable(socket_, timeout_ms)) return std::nullopt;
+  if (!SocketReadable(socket_.get(), timeout_ms)) return std::nullopt;
   Datagram datagram;
   datagram.bytes.resize(70000);
   sockaddr_in source{};
   socklen_t length = sizeof source;
-  const ssize_t got = ::recvfrom(Fd(socket_), datagram.bytes.data(), datagram.bytes.size(), 0,
+  const ssize_t got = ::recvfrom(Fd(socket_.get()), datagram.bytes.data(), datagram.bytes.size(), 0,
                                  reinterpret_cast<sockaddr*>(&source), &length);
   if (got < 0) return std::nullopt;
   datagram.bytes.resize(static_cast<std::size_t>(got));

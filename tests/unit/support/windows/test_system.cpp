@@ -59,43 +59,42 @@ bool SocketReadable(std::intptr_t socket, int timeout_ms) {
   return ::select(0, &readable, nullptr, nullptr, &limit) == 1;
 }
 
+void LoopbackSocket::Close::operator()(TSocketDescriptor socket) const noexcept {
+  ::closesocket(ToSocket(socket));
+}
+
 LoopbackSocket::LoopbackSocket() {
   StartWinsock();
-  socket_ = static_cast<std::intptr_t>(::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
-  if (ToSocket(socket_) == INVALID_SOCKET) throw std::runtime_error("loopback socket");
+  socket_.reset(static_cast<TSocketDescriptor>(::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP)));
+  if (!socket_) throw std::runtime_error("loopback socket");
   sockaddr_in address = Loopback(0);
   int length = sizeof address;
-  if (::bind(ToSocket(socket_), reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      ::getsockname(ToSocket(socket_), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    ::closesocket(ToSocket(socket_));
+  if (::bind(ToSocket(socket_.get()), reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      ::getsockname(ToSocket(socket_.get()), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     throw std::runtime_error("loopback bind");
   }
   port_ = ntohs(address.sin_port);
   int size = 4 << 20;  // room for a burst of junk datagrams
-  ::setsockopt(ToSocket(socket_), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&size),
+  ::setsockopt(ToSocket(socket_.get()), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&size),
                sizeof size);
-}
-
-LoopbackSocket::~LoopbackSocket() {
-  ::closesocket(ToSocket(socket_));
 }
 
 bool LoopbackSocket::SendTo(std::uint16_t port, std::span<const std::uint8_t> bytes) {
   const sockaddr_in to = Loopback(port);
-  return ::sendto(ToSocket(socket_), reinterpret_cast<const char*>(bytes.data()),
+  return ::sendto(ToSocket(socket_.get()), reinterpret_cast<const char*>(bytes.data()),
                   static_cast<int>(bytes.size()), 0, reinterpret_cast<const sockaddr*>(&to),
                   sizeof to) == static_cast<int>(bytes.size());
 }
 
 std::optional<LoopbackSocket::Datagram> LoopbackSocket::Receive(int timeout_ms) {
-  if (!SocketReadable(socket_, timeout_ms)) return std::nullopt;
+  if (!SocketReadable(socket_.get(), timeout_ms)) return std::nullopt;
   Datagram datagram;
   datagram.bytes.resize(70000);
   sockaddr_in source{};
   int length = sizeof source;
-  const int got = ::recvfrom(ToSocket(socket_), reinterpret_cast<char*>(datagram.bytes.data()),
-                             static_cast<int>(datagram.bytes.size()), 0,
-                             reinterpret_cast<sockaddr*>(&source), &length);
+  const int got = ::recvfrom(
+      ToSocket(socket_.get()), reinterpret_cast<char*>(datagram.bytes.data()),
+      static_cast<int>(datagram.bytes.size()), 0, reinterpret_cast<sockaddr*>(&source), &length);
   if (got < 0) return std::nullopt;
   datagram.bytes.resize(static_cast<std::size_t>(got));
   datagram.sender_port = ntohs(source.sin_port);
